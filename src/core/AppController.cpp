@@ -1,0 +1,51 @@
+#include "core/AppController.h"
+
+#include "mediainfo/MediaInfoWrapper.h"
+#include "platform/ArrayController.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+AppController::AppController(QObject *parent)
+    : QObject(parent)
+    , inputFileArrayController(new ArrayController(this))
+{
+    ffmpegPath = locateFfmpeg();
+    currentFileIndex = 0;
+    setCurrentExportIndex(1);
+    mediaInfoWrapper = std::make_unique<MediaInfoWrapper>();
+}
+
+AppController::~AppController() = default;
+
+QString AppController::locateFfmpeg()
+{
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ffmpeg"));
+    const QFileInfo info(beside);
+    if (info.exists() && info.isFile() && info.isExecutable())
+        return info.absoluteFilePath();
+    return QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+}
+
+RQObjectPtr AppController::currentImportedObject() const
+{
+    return inputFileArrayController->selectedObject();
+}
+
+void AppController::setCurrentExportIndex(quint64 value)
+{
+    if (m_currentExportIndex == value)
+        return;
+    m_currentExportIndex = value;
+    Q_EMIT currentExportIndexChanged(value);
+}
+
+void AppController::setExportOption(qint64 value)
+{
+    if (m_exportOption == value)
+        return;
+    m_exportOption = value;
+    Q_EMIT exportOptionChanged(value);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QMainWindow;
+class QWidget;
+class AppDelegate;
+class AppController;
+class BorderlessWindow;
+
+// Builds the application's windows and long-lived controllers and connects
+// them, once, at start. Everything it creates lives until the application
+// quits.
+class MainInterface : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit MainInterface(QObject *parent = nullptr);
+    ~MainInterface() override;
+
+    void show();
+
+    AppDelegate *appDelegate = nullptr;
+    AppController *appController = nullptr;
+    QMainWindow *mainWindow = nullptr;
+    QWidget *movieArea = nullptr;        // the 800x450 preview box
+    QWidget *bottomBar = nullptr;        // the window's bottom border
+    BorderlessWindow *overlayWindow = nullptr;
+
+    // The represented file while nothing is selected: the application itself.
+    static QString applicationBundlePath();
+
+private:
+    void buildMainWindow();
+    void buildMenus();
+};

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/MovieTime.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class MediaInfoWrapper;
+
+// One queued video file. Filled once when it is added and read afterwards by
+// the preview, the watermark, the export and the inspector.
+class RQObject
+{
+public:
+    RQObject() = default;
+
+    // Fills every field from the file at path. The wrapper is the caller's own
+    // analysis object (never shared between threads).
+    void populateDataWithPath(const QString &path, MediaInfoWrapper &mediaInfo);
+
+    const QString &path() const { return m_path; }
+    void setPath(const QString &v) { m_path = v; }
+    const QString &filename() const { return m_filename; }
+    void setFilename(const QString &v) { m_filename = v; }
+    double ratio() const { return m_ratio; }
+    void setRatio(double v) { m_ratio = v; }
+    const QString &format() const { return m_format; }
+    void setFormat(const QString &v) { m_format = v; }
+    // The picture as it is shown, upright: swapped for a rotation of 90 or 270.
+    std::int64_t width() const { return m_width; }
+    void setWidth(std::int64_t v) { m_width = v; }
+    std::int64_t height() const { return m_height; }
+    void setHeight(std::int64_t v) { m_height = v; }
+    std::int64_t rotation() const { return m_rotation; }
+    void setRotation(std::int64_t v) { m_rotation = v; }
+    // None when the file does not open as a movie.
+    const std::optional<MovieTime> &duration() const { return m_duration; }
+    void setDuration(const std::optional<MovieTime> &v) { m_duration = v; }
+    const QString &sizeAttribute() const { return m_sizeAttribute; }
+    void setSizeAttribute(const QString &v) { m_sizeAttribute = v; }
+    const QString &durationAttribute() const { return m_durationAttribute; }
+    void setDurationAttribute(const QString &v) { m_durationAttribute = v; }
+    const QString &dimensionAttribute() const { return m_dimensionAttribute; }
+    void setDimensionAttribute(const QString &v) { m_dimensionAttribute = v; }
+
+    // As a browser item.
+    QString imageUID() const { return m_path; }
+    QString imageRepresentation() const { return m_path; }
+    QString imageTitle() const;
+    QString pathExtension() const;
+
+    // Whether the file opened as a movie (a video stream of non-zero size).
+    bool isMovie() const { return m_duration.has_value(); }
+
+    static double ratioForSize(std::int64_t width, std::int64_t height);
+    // The leading decimal integer of a text ("270.000" gives 270), 0 without one.
+    static std::int64_t leadingInteger(const QString &text);
+
+private:
+    QString m_path;
+    QString m_filename;
+    double m_ratio = 0.0;
+    QString m_format;
+    std::int64_t m_width = 0;
+    std::int64_t m_height = 0;
+    std::int64_t m_rotation = 0;
+    std::optional<MovieTime> m_duration;
+    QString m_sizeAttribute;
+    QString m_durationAttribute;
+    QString m_dimensionAttribute;
+};
+
+using RQObjectPtr = std::shared_ptr<RQObject>;

@@ -1,0 +1,136 @@
+#include "common/Fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace Fixtures {
+
+QString ffmpegExecutable()
+{
+    const QString configured = QStringLiteral(FFMPEG_EXECUTABLE);
+    if (!configured.isEmpty() && QFileInfo(configured).isExecutable())
+        return configured;
+    return QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+}
+
+QString ffprobeExecutable()
+{
+    const QString beside = QFileInfo(ffmpegExecutable()).dir().filePath(QStringLiteral("ffprobe"));
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+    return QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
+}
+
+QString directory()
+{
+    static std::unique_ptr<QTemporaryDir> dir;
+    if (!dir) {
+        dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vwm-fixtures-XXXXXX"));
+        if (!dir->isValid())
+            qFatal("cannot create the fixture folder");
+    }
+    return dir->path();
+}
+
+bool runFfmpeg(const QStringList &arguments, QString *errorOutput)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(ffmpegExecutable(),
+                  QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                              QStringLiteral("-y")}
+                      + arguments);
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        if (errorOutput)
+            *errorOutput = QStringLiteral("ffmpeg did not finish");
+        return false;
+    }
+    if (errorOutput)
+        *errorOutput = QString::fromUtf8(process.readAll());
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QString makeClip(const QString &name, int width, int height, double seconds, bool withAudio, const QString &dir)
+{
+    const QString path = QDir(dir.isEmpty() ? directory() : dir).filePath(name);
+    if (QFileInfo::exists(path))
+        return path;
+    const QString size = QStringLiteral("%1x%2").arg(width).arg(height);
+    const QString length = QString::number(seconds);
+    QStringList args{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                     QStringLiteral("testsrc=size=%1:rate=25:duration=%2").arg(size, length)};
+    if (withAudio)
+        args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+             << QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(length);
+    args << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-preset") << QStringLiteral("ultrafast")
+         << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
+    if (withAudio)
+        args << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-shortest");
+    args << path;
+    QString error;
+    if (!runFfmpeg(args, &error)) {
+        qWarning("fixture %s failed: %s", qPrintable(name), qPrintable(error));
+        return QString();
+    }
+    return path;
+}
+
+QString plainClip()
+{
+    return makeClip(QStringLiteral("plain.mp4"), 320, 180, 2.0, true);
+}
+
+QString rotatedClip()
+{
+    const QString path = QDir(directory()).filePath(QStringLiteral("rotated.mp4"));
+    if (QFileInfo::exists(path))
+        return path;
+    const QString source = plainClip();
+    if (source.isEmpty())
+        return QString();
+    if (!runFfmpeg({QStringLiteral("-i"), source, QStringLiteral("-c"), QStringLiteral("copy"),
+                    QStringLiteral("-metadata:s:v"), QStringLiteral("rotate=90"), path}))
+        return QString();
+    return path;
+}
+
+QString videoOnlyClip()
+{
+    return makeClip(QStringLiteral("video-only.mp4"), 320, 180, 2.0, false);
+}
+
+QString notAVideo()
+{
+    const QString path = QDir(directory()).filePath(QStringLiteral("not-a-video.mp4"));
+    if (!QFileInfo::exists(path)) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("This is plain text, not a movie.\n");
+    }
+    return path;
+}
+
+QString probe(const QString &path, const QString &entry)
+{
+    QProcess process;
+    QStringList args{QStringLiteral("-v"), QStringLiteral("error")};
+    if (entry.contains(QStringLiteral("format=")) || entry.startsWith(QStringLiteral("stream_tags=")) || entry.startsWith(QStringLiteral("format_tags=")))
+        args << QStringLiteral("-show_entries") << entry;
+    else
+        args << QStringLiteral("-select_streams") << QStringLiteral("v:0") << QStringLiteral("-show_entries")
+             << QStringLiteral("stream=") + entry;
+    args << QStringLiteral("-of") << QStringLiteral("default=noprint_wrappers=1:nokey=1") << path;
+    process.start(ffprobeExecutable(), args);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+} // namespace Fixtures

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Fixture media made at test time with the real ffmpeg (ffmpeg -f lavfi).
+// Files are made once per test process, in a temporary folder removed at exit.
+namespace Fixtures {
+
+QString ffmpegExecutable();
+QString ffprobeExecutable();
+
+// The folder the fixtures live in (created on first use).
+QString directory();
+
+// Runs ffmpeg with the arguments (after "-hide_banner -loglevel error -y");
+// fails the calling test's QVERIFY when it does not exit with 0.
+bool runFfmpeg(const QStringList &arguments, QString *errorOutput = nullptr);
+
+// A 2-second 320x180 H.264/AAC clip.
+QString plainClip();
+// The plain clip copied with a rotation flag of 90 (-c copy -metadata:s:v rotate=90).
+QString rotatedClip();
+// A 2-second 320x180 H.264 clip without audio.
+QString videoOnlyClip();
+// A file with a video extension that holds text.
+QString notAVideo();
+
+// A clip with the given size, length and name (H.264/AAC, mp4 unless the
+// name says otherwise), made in the fixture folder or in dir when given.
+QString makeClip(const QString &name, int width, int height, double seconds, bool withAudio = true,
+                 const QString &dir = QString());
+
+// ffprobe's answer for one entry of the first video stream ("width", "height", ...),
+// or of the format ("format=duration") when entry contains "format=".
+QString probe(const QString &path, const QString &entry);
+
+} // namespace Fixtures

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/AppDelegate.h"
+#include "platform/ProcessLocale.h"
+#include "platform/Settings.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Sets the process up as the application does (locale, names, registered
+// defaults), but with the settings in a private file, so a test never reads
+// or writes the user's own settings.
+namespace TestMain {
+
+inline QString settingsFile()
+{
+    static QTemporaryDir dir;
+    return dir.filePath(QStringLiteral("settings.ini"));
+}
+
+inline void prepareApplication()
+{
+    QApplication::setOrganizationName(QStringLiteral("VideoWatermarkTests"));
+    QApplication::setApplicationName(QStringLiteral("VideoWatermarkTests"));
+    ProcessLocale::prepareAfterApplication();
+    Settings::standard().useFile(settingsFile());
+    AppDelegate::initialize();
+}
+
+} // namespace TestMain
+
+#define RQ_TEST_MAIN(TestObject)                                  \
+    int main(int argc, char *argv[])                              \
+    {                                                             \
+        ProcessLocale::prepareCharacterType();                    \
+        QApplication app(argc, argv);                             \
+        TestMain::prepareApplication();                           \
+        TestObject tc;                                            \
+        QTEST_SET_MAIN_SOURCE_PATH                                \
+        return QTest::qExec(&tc, argc, argv);                     \
+    }

@@ -1,0 +1,81 @@
+#include "common/TestMain.h"
+
+#include "core/AppController.h"
+#include "core/BorderlessWindow.h"
+#include "core/MainInterface.h"
+#include "platform/ArrayController.h"
+
+#include <QFileInfo>
+#include <QMainWindow>
+
+class TestAppController : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initialState()
+    {
+        AppController controller;
+        QVERIFY(!controller.currentImportedObject());
+        QCOMPARE(controller.currentFileIndex, 0u);
+        QCOMPARE(controller.currentExportIndex(), 1u);
+        QVERIFY(!controller.taskRunning && !controller.isWatermarked() && !controller.isCancelled);
+        QVERIFY(controller.watermarkFile.isEmpty() && controller.tempFileName.isEmpty());
+        QVERIFY(controller.mediaInfoWrapper);
+        // The build places a link to the system's ffmpeg beside the executable;
+        // tests find the one on the PATH.
+        QVERIFY(!controller.ffmpegPath.isEmpty());
+        QVERIFY(QFileInfo(controller.ffmpegPath).isExecutable());
+    }
+
+    void currentImportedObjectFollowsTheSelection()
+    {
+        AppController controller;
+        auto a = std::make_shared<RQObject>();
+        a->setPath("/a.mov");
+        auto b = std::make_shared<RQObject>();
+        b->setPath("/b.mov");
+        controller.inputFileArrayController->insertObjects({a, b}, 0);
+        controller.inputFileArrayController->setSelectionIndex(1);
+        QCOMPARE(controller.currentImportedObject(), b);
+        controller.inputFileArrayController->setSelectionIndex(5);
+        QVERIFY(!controller.currentImportedObject());
+    }
+
+    void closingTheMainWindowClosesItsChildWindows()
+    {
+        MainInterface ui;
+        ui.show();
+        auto *tool = new QWidget(ui.mainWindow, Qt::Tool);
+        tool->show();
+        QVERIFY(tool->isVisible());
+        ui.mainWindow->close();
+        QVERIFY(!tool->isVisible());
+
+        // A window without child windows closes without further effect.
+        QWidget lonely;
+        ui.appDelegate->watchWindow(&lonely);
+        lonely.show();
+        QVERIFY(lonely.close());
+    }
+
+    void emptyQueueRepresentsTheApplication()
+    {
+        MainInterface ui;
+        QCOMPARE(ui.mainWindow->windowFilePath(), MainInterface::applicationBundlePath());
+        QCOMPARE(ui.movieArea->size(), QSize(800, 450));
+    }
+
+    void borderlessWindow()
+    {
+        BorderlessWindow overlay;
+        QVERIFY(overlay.canBecomeKeyWindow());
+        QVERIFY(overlay.testAttribute(Qt::WA_TranslucentBackground));
+        QVERIFY(!overlay.autoFillBackground());
+        QVERIFY(overlay.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(overlay.focusPolicy(), Qt::StrongFocus);
+    }
+};
+
+RQ_TEST_MAIN(TestAppController)
+#include "tst_appcontroller.moc"

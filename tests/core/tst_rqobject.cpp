@@ -1,0 +1,197 @@
+#include "common/Fixtures.h"
+#include "common/TestMain.h"
+
+#include "core/RQObject.h"
+#include "core/SOFileSizeFormatter.h"
+#include "core/TimeString.h"
+#include "mediainfo/MediaInfoWrapper.h"
+
+#include <QDir>
+#include <QFile>
+
+class TestRQObject : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fileSizeText_data()
+    {
+        QTest::addColumn<double>("bytes");
+        QTest::addColumn<bool>("baseTen");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << 0.0 << false << "0 B";
+        QTest::newRow("512") << 512.0 << false << "512 B";
+        QTest::newRow("1023") << 1023.0 << false << "1023 B";
+        QTest::newRow("1024") << 1024.0 << false << "1 KB";
+        QTest::newRow("1.5 MB") << 1572864.0 << false << "1.5 MB";
+        QTest::newRow("just under 1 MB") << 1048575.0 << false << "1024 KB";
+        QTest::newRow("tie to even down") << 1152.0 << false << "1.12 KB";   // 1.125
+        QTest::newRow("tie to even up") << 1408.0 << false << "1.38 KB";     // 1.375
+        QTest::newRow("no grouping") << 1000.0 * 1024 * 1024 << false << "1000 MB";
+        QTest::newRow("Y and beyond") << std::pow(1024.0, 9) << false << "1024 YB";
+        QTest::newRow("decimal 1000") << 1000.0 << true << "1 KB";
+        QTest::newRow("decimal 999999") << 999999.0 << true << "1000 KB";
+    }
+
+    void fileSizeText()
+    {
+        QFETCH(double, bytes);
+        QFETCH(bool, baseTen);
+        QFETCH(QString, text);
+        SOFileSizeFormatter formatter;
+        formatter.setLocale(QLocale::c());
+        formatter.setMaximumFractionDigits(2);
+        formatter.setUseBaseTenUnits(baseTen);
+        QCOMPARE(formatter.stringFromNumber(bytes), text);
+    }
+
+    void fileSizeTextInAnotherLocale()
+    {
+        SOFileSizeFormatter formatter;
+        formatter.setLocale(QLocale(QLocale::German, QLocale::Germany));
+        formatter.setMaximumFractionDigits(2);
+        QCOMPARE(formatter.stringFromNumber(1572864.0), QStringLiteral("1,5 MB"));
+        QCOMPARE(formatter.stringFromNumber(1000.0 * 1024), QStringLiteral("1000 KB"));
+    }
+
+    void ratio_data()
+    {
+        QTest::addColumn<qint64>("width");
+        QTest::addColumn<qint64>("height");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("1920x1080 height branch") << qint64(1920) << qint64(1080) << 2.4;
+        QTest::newRow("1920x800 width branch") << qint64(1920) << qint64(800) << 2.4;
+        QTest::newRow("720x576") << qint64(720) << qint64(576) << 1.28;
+        QTest::newRow("1080x1920 portrait") << qint64(1080) << qint64(1920) << 1920.0 / 450.0;
+        QTest::newRow("0x0") << qint64(0) << qint64(0) << 0.0;
+    }
+
+    void ratio()
+    {
+        QFETCH(qint64, width);
+        QFETCH(qint64, height);
+        QFETCH(double, ratio);
+        QCOMPARE(RQObject::ratioForSize(width, height), ratio);
+    }
+
+    void rotationText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("value");
+        QTest::newRow("90.000") << "90.000" << qint64(90);
+        QTest::newRow("270.000") << "270.000" << qint64(270);
+        QTest::newRow("blanks and sign") << "  -90.5" << qint64(-90);
+        QTest::newRow("plus") << "+180" << qint64(180);
+        QTest::newRow("empty") << "" << qint64(0);
+        QTest::newRow("not numeric") << "abc" << qint64(0);
+        QTest::newRow("sign only") << "-" << qint64(0);
+    }
+
+    void rotationText()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, value);
+        QCOMPARE(RQObject::leadingInteger(text), value);
+    }
+
+    void timeText_data()
+    {
+        QTest::addColumn<qint64>("value");
+        QTest::addColumn<qint64>("scale");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("59.9 s") << qint64(59900) << qint64(1000) << "00:00:59";
+        QTest::newRow("25 h") << qint64(25 * 3600) << qint64(1) << "01:00:00";
+        QTest::newRow("1:02:03") << qint64(3723 * 600) << qint64(600) << "01:02:03";
+        QTest::newRow("scale 0") << qint64(500) << qint64(0) << "00:00:00";
+        QTest::newRow("30 days at 90000, no wrap") << qint64(30LL * 86400 * 90000 + 5 * 90000) << qint64(90000)
+                                                   << "00:00:05";
+    }
+
+    void timeText()
+    {
+        QFETCH(qint64, value);
+        QFETCH(qint64, scale);
+        QFETCH(QString, text);
+        QCOMPARE(timeStringFromMovieTime(MovieTime{value, scale, MovieTime::None}), text);
+    }
+
+    void timeTextWithoutDuration()
+    {
+        QCOMPARE(timeStringFromMovieTime(std::optional<MovieTime>()), QStringLiteral("00:00:00"));
+    }
+
+    void populateFromRealFiles()
+    {
+        MediaInfoWrapper mediaInfo;
+
+        RQObject plain;
+        plain.populateDataWithPath(Fixtures::plainClip(), mediaInfo);
+        QCOMPARE(plain.width(), 320);
+        QCOMPARE(plain.height(), 180);
+        QCOMPARE(plain.rotation(), 0);
+        QCOMPARE(plain.ratio(), 0.4);
+        QVERIFY(plain.duration());
+        QCOMPARE(plain.duration()->timeScale, 1000);
+        QVERIFY(qAbs(plain.duration()->timeValue - 2000) <= 100);
+        QCOMPARE(plain.durationAttribute(), QStringLiteral("00:00:02"));
+        QCOMPARE(plain.dimensionAttribute(), QStringLiteral("320 x 180"));
+        QCOMPARE(plain.format(), QStringLiteral("mp4"));
+        QCOMPARE(plain.imageTitle(), QStringLiteral("plain.mp4"));
+        QCOMPARE(plain.filename(), QStringLiteral("plain.mp4"));
+        QVERIFY(plain.sizeAttribute().endsWith(QStringLiteral(" KB")));
+
+        // The rotated copy: upright size, rotation read.
+        RQObject rotated;
+        rotated.populateDataWithPath(Fixtures::rotatedClip(), mediaInfo);
+        QCOMPARE(rotated.width(), 180);
+        QCOMPARE(rotated.height(), 320);
+        QVERIFY(rotated.rotation() == 90 || rotated.rotation() == 270);
+        QCOMPARE(rotated.ratio(), 320.0 / 450.0);
+        QCOMPARE(rotated.dimensionAttribute(), QStringLiteral("180 x 320"));
+
+        RQObject videoOnly;
+        videoOnly.populateDataWithPath(Fixtures::videoOnlyClip(), mediaInfo);
+        QCOMPARE(videoOnly.width(), 320);
+        QVERIFY(videoOnly.duration());
+
+        RQObject text;
+        text.populateDataWithPath(Fixtures::notAVideo(), mediaInfo);
+        QVERIFY(!text.duration());
+        QCOMPARE(text.width(), 0);
+        QCOMPARE(text.ratio(), 0.0);
+        QCOMPARE(text.dimensionAttribute(), QStringLiteral("0 x 0"));
+        QCOMPARE(text.durationAttribute(), QStringLiteral("00:00:00"));
+
+        RQObject missing;
+        missing.populateDataWithPath(QDir(Fixtures::directory()).filePath("missing.MOV"), mediaInfo);
+        QCOMPARE(missing.sizeAttribute(), QStringLiteral("0 B"));
+        QCOMPARE(missing.format(), QStringLiteral("MOV"));
+        QCOMPARE(missing.pathExtension(), QStringLiteral("mov"));
+        QVERIFY(!missing.duration());
+    }
+
+    void nonAsciiPathOpens()
+    {
+        const QString odd = QDir(Fixtures::directory()).filePath(QStringLiteral("é vidéo, [1] 'x'.mp4"));
+        QFile::remove(odd);
+        QVERIFY(QFile::copy(Fixtures::plainClip(), odd));
+        MediaInfoWrapper mediaInfo;
+        RQObject item;
+        item.populateDataWithPath(odd, mediaInfo);
+        QCOMPARE(item.width(), 320);
+        QVERIFY(item.duration());
+        QCOMPARE(item.imageTitle(), QStringLiteral("é vidéo, [1] 'x'.mp4"));
+    }
+
+    void nameWithoutExtension()
+    {
+        MediaInfoWrapper mediaInfo;
+        RQObject item;
+        item.populateDataWithPath(QStringLiteral("/nonexistent/README"), mediaInfo);
+        QCOMPARE(item.format(), QString());
+        QCOMPARE(item.pathExtension(), QString());
+    }
+};
+
+RQ_TEST_MAIN(TestRQObject)
+#include "tst_rqobject.moc"
