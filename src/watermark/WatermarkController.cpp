@@ -1,0 +1,8 @@
+#include "watermark/WatermarkController.h"
+
+WatermarkController::WatermarkController(QObject *parent)
+    : QObject(parent)
+{
+}
+
+WatermarkController::~WatermarkController() = default;
