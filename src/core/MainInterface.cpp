@@ -4,6 +4,9 @@
 #include "core/AppDelegate.h"
 #include "core/BorderlessWindow.h"
 #include "core/Constants.h"
+#include "watermark/CustomImageView.h"
+#include "watermark/CustomTextView.h"
+#include "watermark/WatermarkController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +22,7 @@ MainInterface::MainInterface(QObject *parent)
     appController = new AppController(this);
     buildMainWindow();
     buildMenus();
+    buildWatermarkEditor();
     appDelegate->watchWindow(mainWindow);
 }
 
@@ -80,6 +84,37 @@ void MainInterface::buildMenus()
     QMenu *helpMenu = bar->addMenu(tr("&Help"));
     QAction *website = helpMenu->addAction(tr("Visit the &Website"));
     connect(website, &QAction::triggered, appDelegate, &AppDelegate::goToWebsite);
+}
+
+void MainInterface::buildWatermarkEditor()
+{
+    watermarkController = new WatermarkController(this);
+
+    // The placement views live in the overlay, hidden until a watermark is active.
+    auto *imageView = new CustomImageView(overlayWindow);
+    imageView->setObjectName(QStringLiteral("imageView"));
+    imageView->hide();
+    auto *textView = new CustomTextView(overlayWindow);
+    textView->setObjectName(QStringLiteral("textView"));
+    textView->hide();
+
+    const auto makePanel = [this](const QString &name, const QString &title) {
+        auto *panel = new QWidget(mainWindow, Qt::Tool);
+        panel->setObjectName(name);
+        panel->setWindowTitle(title);
+        panel->setAttribute(Qt::WA_ShowWithoutActivating);
+        panel->resize(280, 320);
+        return panel;
+    };
+
+    watermarkController->imageView = imageView;
+    watermarkController->textView = textView;
+    watermarkController->imageWatermarkPanel =
+        makePanel(QStringLiteral("imageWatermarkPanel"), tr("Image Watermark"));
+    watermarkController->textWatermarkPanel = makePanel(QStringLiteral("textWatermarkPanel"), tr("Text Watermark"));
+
+    appController->watermarkController = watermarkController;
+    appController->imageView = imageView;
 }
 
 void MainInterface::show()

@@ -1,0 +1,62 @@
+#include "watermark/CustomImageView.h"
+
+#include "watermark/SettingsExtensions.h"
+
+#include <QCursor>
+#include <QPainter>
+
+CustomImageView::CustomImageView(QWidget *overlay)
+    : CustomView(overlay)
+{
+    m_neswCursor = loadCursor(QStringLiteral(":/watermark/resize_nesw_cursor.png"));
+    m_nwseCursor = loadCursor(QStringLiteral(":/watermark/resize_nwse_cursor.png"));
+    setImagePos(SettingsExtensions::positionForKey(RQImageWatermarkPosition));
+}
+
+CustomImageView::~CustomImageView() = default;
+
+void CustomImageView::setImagePos(QSizeF position)
+{
+    if (PlacementGeometry::samePosition(position, m_imagePos))
+        return;
+    m_imagePos = position;
+    SettingsExtensions::setPosition(position, RQImageWatermarkPosition);
+}
+
+void CustomImageView::setImageRep(const QImage &bitmap)
+{
+    if (bitmap.cacheKey() == m_imageRep.cacheKey())
+        return;
+    m_imageRep = bitmap;
+    m_watermark = Image::fromBitmap(bitmap);
+    setFrameSize(m_watermark.size());
+    sanitizeImagePostion();
+    const QSizeF size = m_watermark.size();
+    m_imageSize = QSizeF(size.width() * m_ratio, size.height() * m_ratio);
+    update();
+}
+
+void CustomImageView::resizeImage()
+{
+    // The same pixels, drawn at the new size until the chain re-samples them.
+    m_watermark = Image::fromBitmap(m_imageRep);
+    m_watermark.setSize(m_currentRect.size());
+}
+
+void CustomImageView::drawRect(QPainter &painter)
+{
+    const QRectF bounds = paintBounds();
+    const QSizeF size = m_watermark.size();
+    const QRectF imageRect = toPainterRect(Rect{0.0, 0.0, size.width(), size.height()});
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (m_currentAction == PlacementGeometry::ActionOutside) {
+        painter.fillRect(bounds, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        m_watermark.drawInRect(painter, imageRect, m_alpha);
+    } else {
+        painter.fillRect(bounds, QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.1f));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        m_watermark.drawInRect(painter, imageRect, 1.0);
+        drawResizingControls(painter);
+    }
+}

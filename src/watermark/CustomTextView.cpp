@@ -1,0 +1,48 @@
+#include "watermark/CustomTextView.h"
+
+#include "watermark/SettingsExtensions.h"
+
+#include <QPainter>
+
+CustomTextView::CustomTextView(QWidget *overlay)
+    : CustomView(overlay)
+{
+    setImagePos(SettingsExtensions::positionForKey(RQTextWatermarkPosition));
+}
+
+CustomTextView::~CustomTextView() = default;
+
+void CustomTextView::setImagePos(QSizeF position)
+{
+    if (PlacementGeometry::samePosition(position, m_imagePos))
+        return;
+    m_imagePos = position;
+    SettingsExtensions::setPosition(position, RQTextWatermarkPosition);
+}
+
+bool CustomTextView::isPointInHandles(QPointF)
+{
+    return false;
+}
+
+void CustomTextView::setText(const StyledText &text)
+{
+    m_watermark = text;
+    setFrameSize(m_watermark.size());
+    sanitizeImagePostion();
+    update();
+}
+
+void CustomTextView::drawRect(QPainter &painter)
+{
+    const QRectF bounds = paintBounds();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (m_currentAction == PlacementGeometry::ActionOutside)
+        painter.fillRect(bounds, Qt::transparent);
+    else
+        painter.fillRect(bounds, QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.1f));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // The text's bounding box stands on the view's bottom-left corner.
+    const QSizeF size = m_watermark.size();
+    m_watermark.drawAt(painter, toPainterRect(Rect{0.0, 0.0, size.width(), size.height()}).topLeft());
+}

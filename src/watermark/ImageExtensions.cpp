@@ -1,0 +1,45 @@
+#include "watermark/ImageExtensions.h"
+
+#include "platform/Image.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace ImageExtensions {
+
+QImage newPixelImage(QSizeF size)
+{
+    const double w = size.width();
+    const double h = size.height();
+    const double limit = double(std::numeric_limits<int>::max() / 4);
+    if (!(w >= 1.0 && h >= 1.0) || !(w < limit && h < limit))
+        return {};
+    QImage pixels(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
+    if (pixels.isNull())
+        return {};
+    pixels.fill(Qt::transparent);
+    return pixels;
+}
+
+QImage CGImageWithAlpha(const Image &image, double alpha)
+{
+    const QSizeF size = image.size();
+    QImage pixels = newPixelImage(size);
+    if (pixels.isNull())
+        return {};
+    QPainter painter(&pixels);
+    // Copy, not blend: the result is the image's pixels with their alpha
+    // multiplied by the opacity.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    // y-up drawing: the image's bottom-left corner sits on the bitmap's
+    // bottom-left corner.
+    image.drawInRect(painter, QRectF(0.0, pixels.height() - size.height(), size.width(), size.height()),
+                     alpha > 0.0 ? std::min(alpha, 1.0) : 0.0);
+    painter.end();
+    return pixels;
+}
+
+} // namespace ImageExtensions

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QImage>
+#include <QSizeF>
+
+class Image;
+class QWidget;
+
+namespace ImageExtensions {
+
+// A pixel image of the image's size in points, each side truncated to whole
+// pixels, holding the image copied at the given opacity (0 to 1) over
+// transparent pixels: premultiplied 8-bit ARGB (in memory blue, green, red,
+// alpha). The image is drawn at its full, untruncated size from the bottom-left
+// corner, so a fractional last row and column fall outside. A size that
+// truncates to zero, or a bitmap that cannot be made, gives a null image.
+QImage CGImageWithAlpha(const Image &image, double alpha);
+
+// A new, transparent pixel image of the given size (truncated) in the layout
+// above, or a null image when a side truncates to zero or cannot be allocated.
+QImage newPixelImage(QSizeF size);
+
+} // namespace ImageExtensions
