@@ -1,5 +1,6 @@
 #include "common/TestMain.h"
 
+#include "platform/ImageFilters.h"
 #include "platform/LanczosScale.h"
 
 #include <QImage>
@@ -29,6 +30,37 @@ QImage whiteThenTransparent(int width, int height, int opaqueColumns)
         for (int x = 0; x < opaqueColumns; ++x)
             image.setPixel(x, y, qRgba(255, 255, 255, 255));
     return image;
+}
+
+QImage filled(int width, int height, QRgb straight)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(qPremultiply(straight));
+    return image;
+}
+
+// Opaque grey columns: `left` up to `edge`, `right` from there.
+QImage greyStep(int width, int height, int edge, int left, int right)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int v = x < edge ? left : right;
+            image.setPixel(x, y, qRgba(v, v, v, 255));
+        }
+    return image;
+}
+
+enum Filter { Unsharp, Colour, Pixellate, Sepia };
+
+QImage applyFilter(int filter, const QImage &image, double a, double b = 0, double c = 0)
+{
+    switch (filter) {
+    case Unsharp: return ImageFilters::unsharpMask(image, a, b);
+    case Colour: return ImageFilters::colorControls(image, a, b, c);
+    case Pixellate: return ImageFilters::pixellate(image, a, QPointF(b, c));
+    default: return ImageFilters::sepiaTone(image, a);
+    }
 }
 
 } // namespace
@@ -140,6 +172,296 @@ private Q_SLOTS:
         QCOMPARE(floats.format(), QImage::Format_RGBA32FPx4_Premultiplied);
         QCOMPARE(floats.size(), bytes.size());
         QCOMPARE(floats.convertToFormat(QImage::Format_ARGB32_Premultiplied), bytes);
+    }
+
+    void floatRoundTripIsExact()
+    {
+        const QImage source = patterned(19, 5, QImage::Format_ARGB32_Premultiplied);
+        const QImage floats = ImageFilters::toFloat(source);
+        QCOMPARE(floats.format(), QImage::Format_RGBA32FPx4_Premultiplied);
+        QCOMPARE(ImageFilters::toBytes(floats), source);
+    }
+
+    // Parameters that change nothing hand back the very pixels.
+    void identityParameters_data()
+    {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<double>("a");
+        QTest::addColumn<double>("b");
+        QTest::addColumn<double>("c");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("unsharp intensity 0") << int(Unsharp) << 2.5 << 0.0 << 0.0;
+        QTest::newRow("unsharp radius 0") << int(Unsharp) << 0.0 << 0.5 << 0.0;
+        QTest::newRow("colour defaults") << int(Colour) << 1.0 << 0.0 << 1.0;
+        QTest::newRow("colour not numbers") << int(Colour) << nan << nan << nan;
+        QTest::newRow("pixellate 1") << int(Pixellate) << 1.0 << 150.0 << 150.0;
+        QTest::newRow("pixellate 1 off-grid centre") << int(Pixellate) << 1.0 << 3.3 << -7.5;
+        QTest::newRow("pixellate below 1") << int(Pixellate) << 0.25 << 150.0 << 150.0;
+        QTest::newRow("sepia 0") << int(Sepia) << 0.0 << 0.0 << 0.0;
+    }
+
+    void identityParameters()
+    {
+        QFETCH(int, filter);
+        QFETCH(double, a);
+        QFETCH(double, b);
+        QFETCH(double, c);
+        const QImage source = patterned(17, 9, QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(applyFilter(filter, source, a, b, c), source);
+        const QImage floats = ImageFilters::toFloat(source);
+        const QImage floatResult = applyFilter(filter, floats, a, b, c);
+        QCOMPARE(floatResult.format(), QImage::Format_RGBA32FPx4_Premultiplied);
+        QCOMPARE(ImageFilters::toBytes(floatResult), source);
+    }
+
+    void filtersKeepFormatAndPremultipliedRange_data()
+    {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<double>("a");
+        QTest::addColumn<double>("b");
+        QTest::addColumn<double>("c");
+        QTest::newRow("unsharp strong") << int(Unsharp) << 1.5 << 4.0 << 0.0;
+        QTest::newRow("unsharp wide") << int(Unsharp) << 9.0 << 3.0 << 0.0;
+        QTest::newRow("colour extreme") << int(Colour) << 3.0 << 0.7 << 4.0;
+        QTest::newRow("colour negative") << int(Colour) << -1.0 << -0.6 << -2.0;
+        QTest::newRow("pixellate") << int(Pixellate) << 3.0 << 0.0 << 0.0;
+        QTest::newRow("sepia strong") << int(Sepia) << 2.0 << 0.0 << 0.0;
+    }
+
+    void filtersKeepFormatAndPremultipliedRange()
+    {
+        QFETCH(int, filter);
+        QFETCH(double, a);
+        QFETCH(double, b);
+        QFETCH(double, c);
+        const QImage source = patterned(15, 12);
+        const QImage result = applyFilter(filter, source, a, b, c);
+        QCOMPARE(result.format(), QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(result.size(), source.size());
+        QVERIFY(result != source.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        for (int y = 0; y < result.height(); ++y)
+            for (int x = 0; x < result.width(); ++x) {
+                const QRgb p = result.pixel(x, y);
+                QVERIFY(qRed(p) <= qAlpha(p) && qGreen(p) <= qAlpha(p) && qBlue(p) <= qAlpha(p));
+            }
+        // The float path gives the same picture, and leaves a shared input alone.
+        const QImage floats = ImageFilters::toFloat(source);
+        const QImage keep = floats.copy();
+        const QImage floatResult = applyFilter(filter, floats, a, b, c);
+        QCOMPARE(floats, keep);
+        QCOMPARE(ImageFilters::toBytes(floatResult), result);
+    }
+
+    void saturationZeroGivesGrey()
+    {
+        const QImage source = patterned(16, 8);
+        const QImage grey = ImageFilters::colorControls(source, 0.0, 0.0, 1.0);
+        for (int y = 0; y < grey.height(); ++y)
+            for (int x = 0; x < grey.width(); ++x) {
+                const QRgb in = source.pixel(x, y); // straight
+                const QRgb out = grey.pixel(x, y);  // premultiplied
+                QCOMPARE(qAlpha(out), qAlpha(in));
+                QVERIFY(qAbs(qRed(out) - qGreen(out)) <= 1 && qAbs(qGreen(out) - qBlue(out)) <= 1);
+                const QRgb inPremultiplied = qPremultiply(in);
+                const double luma = 0.2125 * qRed(inPremultiplied) + 0.7154 * qGreen(inPremultiplied)
+                                    + 0.0721 * qBlue(inPremultiplied);
+                QVERIFY2(qAbs(qGreen(out) - luma) <= 1.5, qPrintable(QString::number(luma)));
+            }
+    }
+
+    // Straight colour in, straight colour out, on one flat pixel colour.
+    void colourControlValues_data()
+    {
+        QTest::addColumn<QRgb>("input");
+        QTest::addColumn<double>("saturation");
+        QTest::addColumn<double>("brightness");
+        QTest::addColumn<double>("contrast");
+        QTest::addColumn<QRgb>("expected");
+        QTest::newRow("brightness adds") << qRgba(128, 64, 0, 255) << 1.0 << 0.25 << 1.0 << qRgba(192, 128, 64, 255);
+        QTest::newRow("brightness clamps") << qRgba(250, 10, 0, 255) << 1.0 << -0.2 << 1.0 << qRgba(199, 0, 0, 255);
+        QTest::newRow("contrast about mid grey") << qRgba(64, 128, 191, 255) << 1.0 << 0.0 << 2.0
+                                                 << qRgba(0, 128, 255, 255);
+        QTest::newRow("contrast zero is mid grey") << qRgba(10, 240, 77, 255) << 1.0 << 0.0 << 0.0
+                                                   << qRgba(128, 128, 128, 255);
+        QTest::newRow("contrast before brightness") << qRgba(64, 64, 64, 255) << 1.0 << 0.25 << 2.0
+                                                    << qRgba(64, 64, 64, 255);
+        QTest::newRow("half transparent keeps alpha") << qRgba(128, 64, 0, 128) << 1.0 << 0.25 << 1.0
+                                                      << qRgba(192, 128, 64, 128);
+        QTest::newRow("transparent stays transparent") << qRgba(0, 0, 0, 0) << 0.0 << 0.5 << 2.0 << qRgba(0, 0, 0, 0);
+        QTest::newRow("more saturation") << qRgba(100, 150, 100, 255) << 2.0 << 0.0 << 1.0 << qRgba(64, 164, 64, 255);
+    }
+
+    void colourControlValues()
+    {
+        QFETCH(QRgb, input);
+        QFETCH(double, saturation);
+        QFETCH(double, brightness);
+        QFETCH(double, contrast);
+        QFETCH(QRgb, expected);
+        const QImage result = ImageFilters::colorControls(filled(3, 2, input), saturation, brightness, contrast);
+        const QRgb out = qUnpremultiply(result.pixel(1, 1));
+        for (const auto &[got, want] : {std::pair{qRed(out), qRed(expected)}, std::pair{qGreen(out), qGreen(expected)},
+                                        std::pair{qBlue(out), qBlue(expected)}, std::pair{qAlpha(out), qAlpha(expected)}})
+            QVERIFY2(qAbs(got - want) <= 2, qPrintable(QStringLiteral("%1 != %2 (%3)")
+                                                           .arg(got).arg(want).arg(QString::number(out, 16))));
+    }
+
+    void pixellateFillsBlocksWithTheirAverage_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QPointF>("center");
+        QTest::addColumn<QList<int>>("columnStarts"); // of each block, left to right
+        QTest::addColumn<QList<int>>("rowStarts");    // top to bottom, in a 12-row image
+        QTest::newRow("grid through the origin") << 4.0 << QPointF(0, 0) << QList<int>{0, 4, 8, 12}
+                                                 << QList<int>{0, 4, 8};
+        // Columns: lines at x = 2 + 4k. Rows: lines at y = 1 + 4k upwards from
+        // the bottom, that is 11 - 4k rows from the top.
+        QTest::newRow("shifted centre") << 4.0 << QPointF(2, 1) << QList<int>{0, 2, 6, 10, 14}
+                                        << QList<int>{0, 3, 7, 11};
+        QTest::newRow("default centre") << 8.0 << QPointF(150, 150) << QList<int>{0, 6, 14}
+                                        << QList<int>{0, 6};
+        QTest::newRow("fractional") << 2.5 << QPointF(0, 0) << QList<int>{0, 2, 5, 7, 10, 12, 15}
+                                    << QList<int>{0, 2, 5, 7, 10};
+    }
+
+    void pixellateFillsBlocksWithTheirAverage()
+    {
+        QFETCH(double, scale);
+        QFETCH(QPointF, center);
+        QFETCH(QList<int>, columnStarts);
+        QFETCH(QList<int>, rowStarts);
+        const QImage source = patterned(16, 12, QImage::Format_ARGB32_Premultiplied);
+        const QImage result = ImageFilters::pixellate(source, scale, center);
+        columnStarts.append(16);
+        rowStarts.append(12);
+        for (int by = 0; by + 1 < rowStarts.size(); ++by) {
+            for (int bx = 0; bx + 1 < columnStarts.size(); ++bx) {
+                double sums[4] = {0, 0, 0, 0};
+                int n = 0;
+                for (int y = rowStarts[by]; y < rowStarts[by + 1]; ++y)
+                    for (int x = columnStarts[bx]; x < columnStarts[bx + 1]; ++x, ++n) {
+                        const QRgb p = source.pixel(x, y);
+                        sums[0] += qRed(p), sums[1] += qGreen(p), sums[2] += qBlue(p), sums[3] += qAlpha(p);
+                    }
+                const QRgb first = result.pixel(columnStarts[bx], rowStarts[by]);
+                QVERIFY(qAbs(qRed(first) - sums[0] / n) <= 1 && qAbs(qGreen(first) - sums[1] / n) <= 1
+                        && qAbs(qBlue(first) - sums[2] / n) <= 1 && qAbs(qAlpha(first) - sums[3] / n) <= 1);
+                for (int y = rowStarts[by]; y < rowStarts[by + 1]; ++y)
+                    for (int x = columnStarts[bx]; x < columnStarts[bx + 1]; ++x)
+                        QVERIFY2(result.pixel(x, y) == first, qPrintable(QStringLiteral("(%1,%2)").arg(x).arg(y)));
+            }
+            // Neighbouring blocks differ in this pattern: the boundaries are real.
+            if (columnStarts.size() > 2)
+                QVERIFY(result.pixel(columnStarts[0], rowStarts[by]) != result.pixel(columnStarts[1], rowStarts[by]));
+        }
+    }
+
+    void sepiaTones()
+    {
+        const QImage toned = ImageFilters::sepiaTone(filled(2, 2, qRgba(128, 128, 128, 255)), 1.0);
+        QCOMPARE(toned.pixel(0, 0), qRgba(173, 154, 120, 255));
+        const QImage half = ImageFilters::sepiaTone(filled(2, 2, qRgba(128, 128, 128, 128)), 0.5);
+        QCOMPARE(half.pixel(0, 0), qRgba(75, 70, 62, 128)); // premultiplied
+        const QImage white = ImageFilters::sepiaTone(filled(2, 2, qRgba(255, 255, 255, 255)), 1.0);
+        QCOMPARE(white.pixel(1, 1), qRgba(255, 255, 239, 255));
+    }
+
+    // Sharpening pushes each side of an edge away from the other, and leaves
+    // flat ground far from it alone; both blur methods (small and large radius).
+    void unsharpOvershootsAnEdge_data()
+    {
+        QTest::addColumn<double>("radius");
+        QTest::newRow("small radius") << 2.5;
+        QTest::newRow("large radius") << 8.0;
+    }
+
+    void unsharpOvershootsAnEdge()
+    {
+        QFETCH(double, radius);
+        const int width = 80, edge = 40;
+        const QImage result = ImageFilters::unsharpMask(greyStep(width, 5, edge, 64, 192), radius, 0.5);
+        for (int y = 0; y < 5; ++y) {
+            QVERIFY(qRed(result.pixel(edge - 1, y)) < 64 - 10);
+            QVERIFY(qRed(result.pixel(edge, y)) > 192 + 10);
+            QCOMPARE(result.pixel(0, y), qRgba(64, 64, 64, 255));
+            QCOMPARE(result.pixel(width - 1, y), qRgba(192, 192, 192, 255));
+            // Never the other way round on either side.
+            for (int x = 0; x < edge; ++x)
+                QVERIFY(qRed(result.pixel(x, y)) <= 64);
+            for (int x = edge; x < width; ++x)
+                QVERIFY(qRed(result.pixel(x, y)) >= 192);
+        }
+        // A stronger intensity overshoots further.
+        const QImage stronger = ImageFilters::unsharpMask(greyStep(width, 5, edge, 64, 192), radius, 1.0);
+        QVERIFY(qRed(stronger.pixel(edge - 1, 2)) < qRed(result.pixel(edge - 1, 2)));
+    }
+
+    void unsharpAtATransparentEdgeStaysClean()
+    {
+        const QImage result = ImageFilters::unsharpMask(whiteThenTransparent(30, 4, 15), 2.0, 2.0);
+        for (int x = 0; x < 30; ++x) {
+            const QRgb p = result.pixel(x, 1);
+            QVERIFY(qAlpha(p) == 0 || qRed(p) >= qAlpha(p) - 1); // white or nothing
+        }
+        QCOMPARE(qAlpha(result.pixel(14, 1)), 255);
+        QCOMPARE(qAlpha(result.pixel(15, 1)), 0);
+    }
+
+    void hugeParametersStayCheap()
+    {
+        const QImage source = patterned(40, 30);
+        QCOMPARE(ImageFilters::unsharpMask(source, 1e12, 1.0).size(), source.size());
+        const QImage one = ImageFilters::pixellate(source, 1e9, QPointF(1e300, -1e300));
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                QCOMPARE(one.pixel(x, y), one.pixel(0, 0));
+    }
+
+    // Large images are cut into bands for the thread pool; rows that are
+    // constant across must come out as from a one-pixel-wide image (done in
+    // one piece), so the seams between bands do not show.
+    void bandedWorkMatchesOnePiece_data()
+    {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<double>("a");
+        QTest::addColumn<double>("b");
+        QTest::newRow("lanczos shrink") << -1 << 0.45 << 0.0;
+        QTest::newRow("lanczos enlarge") << -1 << 1.6 << 0.0;
+        QTest::newRow("unsharp small") << int(Unsharp) << 3.0 << 1.0;
+        QTest::newRow("unsharp large") << int(Unsharp) << 20.0 << 1.0;
+        QTest::newRow("pixellate") << int(Pixellate) << 7.0 << 0.0;
+    }
+
+    void bandedWorkMatchesOnePiece()
+    {
+        QFETCH(int, filter);
+        QFETCH(double, a);
+        QFETCH(double, b);
+        const auto rows = [](int width) {
+            QImage image(width, 700, QImage::Format_ARGB32);
+            for (int y = 0; y < image.height(); ++y) {
+                const QRgb colour = qRgba((y * 37) % 256, (y * 11) % 256, (y / 3) % 256, 255 - (y * 7) % 200);
+                for (int x = 0; x < width; ++x)
+                    image.setPixel(x, y, colour);
+            }
+            return image;
+        };
+        const auto run = [&](const QImage &image) {
+            return filter < 0 ? LanczosScale::scale(image, a) : applyFilter(filter, image, a, b, 0.0);
+        };
+        const QImage wide = run(rows(900));
+        const QImage narrow = run(rows(1));
+        QCOMPARE(wide.height(), narrow.height());
+        // Sums across a row may round differently by one unit; a seam is far off.
+        const auto close = [](QRgb p, QRgb q) {
+            return qAbs(qRed(p) - qRed(q)) <= 1 && qAbs(qGreen(p) - qGreen(q)) <= 1
+                   && qAbs(qBlue(p) - qBlue(q)) <= 1 && qAbs(qAlpha(p) - qAlpha(q)) <= 1;
+        };
+        for (int y = 0; y < wide.height(); ++y)
+            for (int x : {0, wide.width() / 2, wide.width() - 1})
+                QVERIFY2(close(wide.pixel(x, y), narrow.pixel(0, y)),
+                         qPrintable(QStringLiteral("row %1 column %2: %3 vs %4")
+                                        .arg(y).arg(x).arg(wide.pixel(x, y), 8, 16).arg(narrow.pixel(0, y), 8, 16)));
     }
 };
 
