@@ -4,6 +4,7 @@
 #include "platform/LanczosScale.h"
 
 #include <QImage>
+#include <QTransform>
 
 #include <cmath>
 #include <limits>
@@ -371,18 +372,33 @@ private Q_SLOTS:
     void unsharpOvershootsAnEdge_data()
     {
         QTest::addColumn<double>("radius");
-        QTest::newRow("small radius") << 2.5;
-        QTest::newRow("large radius") << 8.0;
+        QTest::addColumn<bool>("acrossRows");
+        QTest::newRow("small radius") << 2.5 << false;
+        QTest::newRow("large radius") << 8.0 << false;
+        QTest::newRow("small radius, edge across rows") << 2.5 << true;
+        QTest::newRow("large radius, edge across rows") << 8.0 << true;
     }
 
     void unsharpOvershootsAnEdge()
     {
         QFETCH(double, radius);
+        QFETCH(bool, acrossRows);
         const int width = 80, edge = 40;
-        const QImage result = ImageFilters::unsharpMask(greyStep(width, 5, edge, 64, 192), radius, 0.5);
+        // Turned a quarter for the edge across rows, turned back to check.
+        const auto sharpen = [&](double intensity) {
+            QImage step = greyStep(width, 5, edge, 64, 192);
+            if (acrossRows)
+                step = step.transformed(QTransform().rotate(90));
+            const QImage result = ImageFilters::unsharpMask(step, radius, intensity);
+            return acrossRows ? result.transformed(QTransform().rotate(-90)) : result;
+        };
+        const QImage result = sharpen(0.5);
+        QCOMPARE(result.size(), QSize(width, 5));
         for (int y = 0; y < 5; ++y) {
-            QVERIFY(qRed(result.pixel(edge - 1, y)) < 64 - 10);
-            QVERIFY(qRed(result.pixel(edge, y)) > 192 + 10);
+            const int below = 64 - qRed(result.pixel(edge - 1, y));
+            const int above = qRed(result.pixel(edge, y)) - 192;
+            QVERIFY(below > 10 && above > 10);
+            QVERIFY2(qAbs(below - above) <= 1, qPrintable(QStringLiteral("%1 / %2").arg(below).arg(above)));
             QCOMPARE(result.pixel(0, y), qRgba(64, 64, 64, 255));
             QCOMPARE(result.pixel(width - 1, y), qRgba(192, 192, 192, 255));
             // Never the other way round on either side.
@@ -392,8 +408,7 @@ private Q_SLOTS:
                 QVERIFY(qRed(result.pixel(x, y)) >= 192);
         }
         // A stronger intensity overshoots further.
-        const QImage stronger = ImageFilters::unsharpMask(greyStep(width, 5, edge, 64, 192), radius, 1.0);
-        QVERIFY(qRed(stronger.pixel(edge - 1, 2)) < qRed(result.pixel(edge - 1, 2)));
+        QVERIFY(qRed(sharpen(1.0).pixel(edge - 1, 2)) < qRed(result.pixel(edge - 1, 2)));
     }
 
     void unsharpAtATransparentEdgeStaysClean()
