@@ -1,14 +1,36 @@
 #include "watermark/ImageExtensions.h"
 
 #include "platform/Image.h"
+#include "platform/LanczosScale.h"
+#include "watermark/BitmapImageRepExtensions.h"
 
 #include <QPainter>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace ImageExtensions {
+
+Image imageWithSize(const Image &image, QSizeF size, QSizeF fromSize, const QWidget *view)
+{
+    const float inputScale = static_cast<float>(size.width() / fromSize.width());
+    const QImage input = BitmapImageRepExtensions::bitmapImageRepFromNSImage(image);
+    if (input.isNull())
+        return {};
+    const QSize extent = LanczosScale::scaledSize(input.size(), double(inputScale));
+    if (extent.isEmpty())
+        return {};
+    QSizeF pointSize(extent);
+    if (view)
+        pointSize /= view->devicePixelRatioF();
+    Image result(pointSize);
+    result.addRepresentation(ImageRep::deferred(extent, [input, inputScale] {
+        return LanczosScale::scale(input, double(inputScale));
+    }));
+    return result;
+}
 
 QImage newPixelImage(QSizeF size)
 {

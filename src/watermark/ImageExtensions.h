@@ -8,6 +8,14 @@ class QWidget;
 
 namespace ImageExtensions {
 
+// The image rescaled with Lanczos resampling by one factor on both axes:
+// size.width / fromSize.width, taken in single precision (the heights take no
+// part). The result's size in points is the rescaled pixel size, converted to
+// points for the view's screen when a view is given; its one representation
+// is made when its pixels are first needed. A null image when the image has
+// no pixels or the factor gives no finite, non-empty size.
+Image imageWithSize(const Image &image, QSizeF size, QSizeF fromSize, const QWidget *view);
+
 // A pixel image of the image's size in points, each side truncated to whole
 // pixels, holding the image copied at the given opacity (0 to 1) over
 // transparent pixels: premultiplied 8-bit ARGB (in memory blue, green, red,
