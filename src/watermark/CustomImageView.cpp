@@ -45,17 +45,14 @@ void CustomImageView::resizeImage()
 
 void CustomImageView::drawRect(QPainter &painter)
 {
-    const QRectF bounds = paintBounds();
+    // What lies under the view is already in the painter's target: leaving
+    // it untouched is drawing on a clear background.
     const QSizeF size = m_watermark.size();
     const QRectF imageRect = toPainterRect(Rect{0.0, 0.0, size.width(), size.height()});
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
     if (m_currentAction == PlacementGeometry::ActionOutside) {
-        painter.fillRect(bounds, Qt::transparent);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         m_watermark.drawInRect(painter, imageRect, m_alpha);
     } else {
-        painter.fillRect(bounds, QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.1f));
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.fillRect(paintBounds(), QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.1f));
         m_watermark.drawInRect(painter, imageRect, 1.0);
         drawResizingControls(painter);
     }

@@ -35,13 +35,10 @@ void CustomTextView::setText(const StyledText &text)
 
 void CustomTextView::drawRect(QPainter &painter)
 {
-    const QRectF bounds = paintBounds();
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    if (m_currentAction == PlacementGeometry::ActionOutside)
-        painter.fillRect(bounds, Qt::transparent);
-    else
-        painter.fillRect(bounds, QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.1f));
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // What lies under the view is already in the painter's target: leaving
+    // it untouched is drawing on a clear background.
+    if (m_currentAction != PlacementGeometry::ActionOutside)
+        painter.fillRect(paintBounds(), QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.1f));
     // The text's bounding box stands on the view's bottom-left corner.
     const QSizeF size = m_watermark.size();
     m_watermark.drawAt(painter, toPainterRect(Rect{0.0, 0.0, size.width(), size.height()}).topLeft());
