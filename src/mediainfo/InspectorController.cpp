@@ -18,8 +18,8 @@
 InspectorController::InspectorController(QObject *parent)
     : QObject(parent)
     , model(new MediaInfoModel(this))
-    , queue(new QThreadPool(this))
     , mediaInfoWrapper(std::make_unique<MediaInfoWrapper>())
+    , queue(new QThreadPool(this))
     , m_videoTemplate(InfoTemplate::video())
     , m_audioTemplate(InfoTemplate::audio())
 {

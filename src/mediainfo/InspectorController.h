@@ -102,8 +102,8 @@ public:
 
     // ---- analysis ----
     MediaInfoModel *model = nullptr;
-    QThreadPool *queue = nullptr;
     std::unique_ptr<MediaInfoWrapper> mediaInfoWrapper;
+    QThreadPool *queue = nullptr; // one thread
 
     // Shows the panel with the item's General table at once and analyses its
     // file in the background, superseding any earlier analysis. A null item
@@ -118,6 +118,9 @@ public:
     // Queues work for the main thread without waiting; it runs only while the
     // operation is still the analysis queued last.
     void handOff(const InfoLoadOperation &operation, std::function<void()> work);
+
+    // The number of the analysis queued last (0 before the first).
+    quint64 lastAnalysis() const { return m_lastAnalysis; }
 
     // For tests: runs on the analysis thread as each analysis starts, before
     // it looks at its cancelled flag.
