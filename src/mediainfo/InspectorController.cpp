@@ -1,13 +1,13 @@
 #include "mediainfo/InspectorController.h"
 
 #include "mediainfo/InfoLoadOperation.h"
+#include "mediainfo/InfoTableView.h"
 #include "mediainfo/InfoTemplate.h"
 #include "mediainfo/InspectorPanel.h"
 #include "mediainfo/MediaInfoModel.h"
 #include "mediainfo/MediaInfoWrapper.h"
 #include "platform/Settings.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -61,10 +61,8 @@ void InspectorController::loadPanel(QWidget *owner)
     connect(panel->cancelButton, &QPushButton::clicked, this, [this] { cancelEditingMetadata(); });
 
     // The information tab shows the model's three texts.
-    const auto bind = [this](void (MediaInfoModel::*changed)(const QTextDocumentFragment &), QLabel *view) {
-        connect(model, changed, view, [view](const QTextDocumentFragment &text) {
-            view->setText(text.isEmpty() ? QString() : text.toHtml());
-        });
+    const auto bind = [this](void (MediaInfoModel::*changed)(const QTextDocumentFragment &), InfoTableView *view) {
+        connect(model, changed, view, &InfoTableView::setStyledText);
     };
     bind(&MediaInfoModel::generalChanged, panel->generalView);
     bind(&MediaInfoModel::videoChanged, panel->videoView);

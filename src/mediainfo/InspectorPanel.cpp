@@ -1,27 +1,34 @@
 #include "mediainfo/InspectorPanel.h"
 
+#include "mediainfo/InfoTableView.h"
+#include "mediainfo/InfoTemplate.h"
+#include "mediainfo/MediaInfoModel.h"
+
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
-QLabel *tableView(QWidget *parent, const QString &name)
+// A view for one table, as tall as the table it will show at least, so that
+// the panel keeps its size as tables come and go.
+InfoTableView *tableView(QWidget *parent, const QString &name, const QString &htmlTemplate)
 {
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::RichText);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setMinimumHeight(24);
-    return label;
+    auto *view = new InfoTableView(340, parent);
+    view->setObjectName(name);
+    const InfoTemplate::Values sample(htmlTemplate.count(QStringLiteral("%@")), QStringLiteral("00:00:00"));
+    view->reserveHeightFor(MediaInfoModel::styledTextFromHTML(InfoTemplate::fill(htmlTemplate, sample)));
+    return view;
 }
 
 QLineEdit *field(QWidget *parent, const QString &name)
@@ -43,6 +50,8 @@ InspectorPanel::InspectorPanel(QWidget *owner)
     setAttribute(Qt::WA_ShowWithoutActivating);
 
     auto *layout = new QVBoxLayout(this);
+    // The panel takes the size of what it shows.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(8);
 
@@ -85,9 +94,9 @@ QWidget *InspectorPanel::buildInfoPage()
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    generalView = tableView(page, QStringLiteral("generalView"));
-    videoView = tableView(page, QStringLiteral("videoView"));
-    audioView = tableView(page, QStringLiteral("audioView"));
+    generalView = tableView(page, QStringLiteral("generalView"), InfoTemplate::general());
+    videoView = tableView(page, QStringLiteral("videoView"), InfoTemplate::video());
+    audioView = tableView(page, QStringLiteral("audioView"), InfoTemplate::audio());
     layout->addWidget(generalView);
     layout->addWidget(videoView);
     layout->addWidget(audioView);
@@ -138,6 +147,30 @@ QWidget *InspectorPanel::buildMetadataPage()
                             genreField, commentsField})
         connect(edit, &QLineEdit::returnPressed, confirmButton, &QPushButton::click);
     return page;
+}
+
+void InspectorPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_placed || event->spontaneous())
+        return;
+    m_placed = true;
+    // First shown beside its owner's right edge, top aligned, on screen.
+    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner || !owner->isVisible())
+        return;
+    const QRect ownerFrame = owner->frameGeometry();
+    const QScreen *screen = owner->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    QRect frame = frameGeometry();
+    frame.moveTopLeft(QPoint(ownerFrame.right() + 9, ownerFrame.top()));
+    if (available.isValid() && !available.contains(frame)) {
+        frame.moveRight(std::min(frame.right(), available.right()));
+        frame.moveBottom(std::min(frame.bottom(), available.bottom()));
+        frame.moveLeft(std::max(frame.left(), available.left()));
+        frame.moveTop(std::max(frame.top(), available.top()));
+    }
+    move(frame.topLeft());
 }
 
 void InspectorPanel::closeEvent(QCloseEvent *event)

@@ -2,12 +2,12 @@
 
 #include <QWidget>
 
-class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QTabBar;
+class InfoTableView;
 
 // The inspector's panel as laid out for InspectorController: a tool window
 // with a two-segment bar over a two-page tab view (the information tables and
@@ -24,9 +24,9 @@ public:
     QTabBar *inspectorBar = nullptr;
     QStackedWidget *tabView = nullptr;
 
-    QLabel *generalView = nullptr;
-    QLabel *videoView = nullptr;
-    QLabel *audioView = nullptr;
+    InfoTableView *generalView = nullptr;
+    InfoTableView *videoView = nullptr;
+    InfoTableView *audioView = nullptr;
 
     QLineEdit *authorField = nullptr;
     QLineEdit *copyrightField = nullptr;
@@ -45,8 +45,11 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QWidget *buildInfoPage();
     QWidget *buildMetadataPage();
+
+    bool m_placed = false;
 };

@@ -3,13 +3,13 @@
 
 #include "core/RQObject.h"
 #include "mediainfo/InfoLoadOperation.h"
+#include "mediainfo/InfoTableView.h"
 #include "mediainfo/InspectorController.h"
 #include "mediainfo/InspectorPanel.h"
 #include "mediainfo/MediaInfoModel.h"
 #include "mediainfo/MediaInfoWrapper.h"
 #include "platform/Settings.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -356,9 +356,9 @@ private Q_SLOTS:
         QVERIFY(!c.model->general().toPlainText().contains("(null)"));
 
         // The panel shows the three tables.
-        QVERIFY(c.inspectorPanel->generalView->text().contains("Tom &amp; Jerry &lt;final&gt;"));
-        QVERIFY(c.inspectorPanel->videoView->text().contains("AVC"));
-        QVERIFY(c.inspectorPanel->audioView->text().contains("AAC"));
+        QVERIFY(c.inspectorPanel->generalView->plainText().contains("Tom & Jerry <final> 100%@.mp4"));
+        QVERIFY(c.inspectorPanel->videoView->plainText().contains("AVC"));
+        QVERIFY(c.inspectorPanel->audioView->plainText().contains("AAC"));
     }
 
     void videoOnlyFileShowsAnEmptyAudioTable()
