@@ -8,6 +8,7 @@ class QWidget;
 class AppDelegate;
 class AppController;
 class BorderlessWindow;
+class InspectorController;
 
 // Builds the application's windows and long-lived controllers and connects
 // them, once, at start. Everything it creates lives until the application
@@ -28,6 +29,7 @@ public:
     QWidget *movieArea = nullptr;        // the 800x450 preview box
     QWidget *bottomBar = nullptr;        // the window's bottom border
     BorderlessWindow *overlayWindow = nullptr;
+    InspectorController *inspectorController = nullptr;
 
     // The represented file while nothing is selected: the application itself.
     static QString applicationBundlePath();
@@ -35,4 +37,5 @@ public:
 private:
     void buildMainWindow();
     void buildMenus();
+    void buildInspector();
 };
