@@ -108,6 +108,14 @@ public:
 
     // ---- window wiring (AppController+Window) ----
 
+    // ---- inspector (AppController+Inspector) ----
+    // Shows the selected item in the inspector on the tab of the inspector
+    // bar's selected segment; nothing without a selected item.
+    void displayInspector();
+    // Select the information (0) or metadata (1) segment, then displayInspector.
+    void displayInfo();
+    void editMetadata();
+
 Q_SIGNALS:
     void currentExportIndexChanged(quint64 value);
     void zoomValueChanged(double value);

@@ -4,6 +4,7 @@
 #include "core/AppDelegate.h"
 #include "core/BorderlessWindow.h"
 #include "core/Constants.h"
+#include "mediainfo/InspectorController.h"
 #include "watermark/CustomImageView.h"
 #include "watermark/CustomTextView.h"
 #include "watermark/WatermarkController.h"
@@ -22,6 +23,7 @@ MainInterface::MainInterface(QObject *parent)
     appController = new AppController(this);
     buildMainWindow();
     buildMenus();
+    buildInspector();
     buildWatermarkEditor();
     appDelegate->watchWindow(mainWindow);
 }
@@ -84,6 +86,32 @@ void MainInterface::buildMenus()
     QMenu *helpMenu = bar->addMenu(tr("&Help"));
     QAction *website = helpMenu->addAction(tr("Visit the &Website"));
     connect(website, &QAction::triggered, appDelegate, &AppDelegate::goToWebsite);
+}
+
+void MainInterface::buildInspector()
+{
+    inspectorController = new InspectorController(this);
+    inspectorController->loadPanel(mainWindow);
+    appController->inspectorController = inspectorController;
+    appController->inspectorBar = inspectorController->inspectorBar;
+
+    // The "Window" menu, before "Help" when that is the last menu.
+    QMenuBar *bar = mainWindow->menuBar();
+    QMenu *windowMenu = bar->findChild<QMenu *>(QStringLiteral("windowMenu"));
+    if (!windowMenu) {
+        windowMenu = new QMenu(tr("&Window"), bar);
+        windowMenu->setObjectName(QStringLiteral("windowMenu"));
+        const QList<QAction *> menus = bar->actions();
+        QAction *help = !menus.isEmpty() && menus.last()->text() == tr("&Help") ? menus.last() : nullptr;
+        bar->insertMenu(help, windowMenu);
+    }
+    QAction *showInfo = windowMenu->addAction(tr("Show Info"));
+    showInfo->setObjectName(QStringLiteral("showInfoAction"));
+    showInfo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    connect(showInfo, &QAction::triggered, appController, [this] { appController->displayInfo(); });
+    QAction *editMetadata = windowMenu->addAction(tr("Edit Metadata"));
+    editMetadata->setObjectName(QStringLiteral("editMetadataAction"));
+    connect(editMetadata, &QAction::triggered, appController, [this] { appController->editMetadata(); });
 }
 
 void MainInterface::buildWatermarkEditor()

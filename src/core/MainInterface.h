@@ -8,6 +8,7 @@ class QWidget;
 class AppDelegate;
 class AppController;
 class BorderlessWindow;
+class InspectorController;
 class WatermarkController;
 
 // Builds the application's windows and long-lived controllers and connects
@@ -29,6 +30,7 @@ public:
     QWidget *movieArea = nullptr;        // the 800x450 preview box
     QWidget *bottomBar = nullptr;        // the window's bottom border
     BorderlessWindow *overlayWindow = nullptr;
+    InspectorController *inspectorController = nullptr;
     WatermarkController *watermarkController = nullptr;
 
     // The represented file while nothing is selected: the application itself.
@@ -37,5 +39,6 @@ public:
 private:
     void buildMainWindow();
     void buildMenus();
+    void buildInspector();
     void buildWatermarkEditor();
 };

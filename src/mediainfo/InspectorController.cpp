@@ -1,8 +1,237 @@
 #include "mediainfo/InspectorController.h"
 
+#include "mediainfo/InfoLoadOperation.h"
+#include "mediainfo/InfoTableView.h"
+#include "mediainfo/InfoTemplate.h"
+#include "mediainfo/InspectorPanel.h"
+#include "mediainfo/MediaInfoModel.h"
+#include "mediainfo/MediaInfoWrapper.h"
+#include "platform/Settings.h"
+
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QThreadPool>
+
 InspectorController::InspectorController(QObject *parent)
     : QObject(parent)
+    , model(new MediaInfoModel(this))
+    , mediaInfoWrapper(std::make_unique<MediaInfoWrapper>())
+    , queue(new QThreadPool(this))
+    , m_videoTemplate(InfoTemplate::video())
+    , m_audioTemplate(InfoTemplate::audio())
 {
+    queue->setObjectName(QStringLiteral("InspectorQueue"));
+    queue->setMaxThreadCount(1);
 }
 
-InspectorController::~InspectorController() = default;
+InspectorController::~InspectorController()
+{
+    // The analysis thread uses mediaInfoWrapper: let nothing queued start and
+    // let what runs end before the wrapper goes.
+    if (m_lastAnalysisCancelled)
+        m_lastAnalysisCancelled->store(true);
+    queue->clear();
+    queue->waitForDone();
+    if (inspectorPanel && !inspectorPanel->parent())
+        delete inspectorPanel.data();
+}
+
+void InspectorController::loadPanel(QWidget *owner)
+{
+    auto *panel = new InspectorPanel(owner);
+    inspectorPanel = panel;
+    progressIndicator = panel->progressIndicator;
+    inspectorBar = panel->inspectorBar;
+    tabView = panel->tabView;
+    authorField = panel->authorField;
+    copyrightField = panel->copyrightField;
+    titleField = panel->titleField;
+    descriptionField = panel->descriptionField;
+    albumField = panel->albumField;
+    trackField = panel->trackField;
+    genreField = panel->genreField;
+    commentsField = panel->commentsField;
+
+    connect(panel, &InspectorPanel::windowWillClose, this, &InspectorController::windowWillClose);
+    connect(panel->inspectorBar, &QTabBar::currentChanged, this, [this] { switchViewMode(); });
+    connect(panel->confirmButton, &QPushButton::clicked, this, [this] { finishEditingMetadata(); });
+    connect(panel->cancelButton, &QPushButton::clicked, this, [this] { cancelEditingMetadata(); });
+
+    // The information tab shows the model's three texts.
+    const auto bind = [this](void (MediaInfoModel::*changed)(const QTextDocumentFragment &), InfoTableView *view) {
+        connect(model, changed, view, &InfoTableView::setStyledText);
+    };
+    bind(&MediaInfoModel::generalChanged, panel->generalView);
+    bind(&MediaInfoModel::videoChanged, panel->videoView);
+    bind(&MediaInfoModel::audioChanged, panel->audioView);
+}
+
+const QStringList &InspectorController::metadataKeys()
+{
+    static const QStringList keys = {RQMetadataAuthor, RQMetadataCopyright, RQMetadataTitle, RQMetadataDescription,
+                                     RQMetadataAlbum,  RQMetadataTrack,     RQMetadataGenre, RQMetadataComments};
+    return keys;
+}
+
+QList<QLineEdit *> InspectorController::metadataFields() const
+{
+    return {authorField, copyrightField, titleField, descriptionField,
+            albumField,  trackField,     genreField, commentsField};
+}
+
+QString InspectorController::trimmedMetadataText(const QString &text)
+{
+    const auto isInLineSpace = [](QChar c) {
+        return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+    };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isInLineSpace(text.at(begin)))
+        ++begin;
+    while (end > begin && isInLineSpace(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+void InspectorController::windowWillClose()
+{
+    setIsClosed(true);
+}
+
+void InspectorController::switchViewMode()
+{
+    if (!inspectorBar || !tabView)
+        return;
+    const int segment = inspectorBar->currentIndex();
+    if (segment >= 0 && segment < tabView->count())
+        tabView->setCurrentIndex(segment);
+}
+
+void InspectorController::showProgressIndicator(bool show)
+{
+    if (!progressIndicator)
+        return;
+    if (show) {
+        progressIndicator->setRange(0, 0); // busy: animates
+        progressIndicator->show();
+    } else {
+        progressIndicator->setRange(0, 1);
+        progressIndicator->hide();
+    }
+}
+
+void InspectorController::loadFinished()
+{
+    showProgressIndicator(false);
+}
+
+void InspectorController::fillMetadataFields()
+{
+    Settings &settings = Settings::standard();
+    if (!settings.objectForKey(RQMetadata).isValid())
+        return;
+    const QVariantMap stored = settings.dictionaryForKey(RQMetadata);
+    const QStringList &keys = metadataKeys();
+    const QList<QLineEdit *> fields = metadataFields();
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QVariant value = stored.value(keys.at(i));
+        if (value.typeId() != QMetaType::QString || !fields.at(i))
+            continue;
+        if (fields.at(i)->text() != value.toString())
+            fields.at(i)->setText(value.toString());
+    }
+}
+
+void InspectorController::finishEditingMetadata()
+{
+    m_metaDataDict.clear();
+    const QStringList &keys = metadataKeys();
+    const QList<QLineEdit *> fields = metadataFields();
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QString text = trimmedMetadataText(fields.at(i) ? fields.at(i)->text() : QString());
+        if (!text.isEmpty())
+            m_metaDataDict.insert(keys.at(i), text);
+    }
+
+    QVariantMap stored;
+    for (auto it = m_metaDataDict.cbegin(); it != m_metaDataDict.cend(); ++it)
+        stored.insert(it.key(), it.value());
+    Settings::standard().setObject(stored, RQMetadata);
+
+    cancelEditingMetadata();
+}
+
+void InspectorController::cancelEditingMetadata()
+{
+    if (inspectorPanel)
+        inspectorPanel->close();
+}
+
+void InspectorController::retrieveInfo(const RQObjectPtr &item)
+{
+    // One analysis at a time: drop the one that has not started, wait for the
+    // one that runs (it never waits for this thread).
+    if (m_lastAnalysisCancelled)
+        m_lastAnalysisCancelled->store(true);
+    queue->clear();
+    queue->waitForDone();
+    showProgressIndicator(false);
+
+    if (inspectorPanel) {
+        inspectorPanel->show();
+        inspectorPanel->raise();
+    }
+    if (isClosed())
+        setIsClosed(false);
+    showProgressIndicator(true);
+
+    model->setGeneral(MediaInfoModel::styledTextFromHTML(
+        InfoTemplate::fill(InfoTemplate::general(), InfoTemplate::generalValues(item.get()))));
+
+    auto *operation = new InfoLoadOperation(this, item ? item->path() : QString(), ++m_analysisCount);
+    m_lastAnalysis = operation->analysis();
+    m_lastAnalysisCancelled = operation->cancelledFlag();
+    queue->start(operation);
+}
+
+void InspectorController::loadInfo(const QString &path, const InfoLoadOperation &operation)
+{
+    handOff(operation, [this] { fillMetadataFields(); });
+    if (path.isEmpty())
+        return;
+    if (mediaInfoWrapper->open(path) == 1)
+        refreshModel(operation);
+    mediaInfoWrapper->close();
+}
+
+void InspectorController::refreshModel(const InfoLoadOperation &operation)
+{
+    InfoTemplate::Values video;
+    for (const QString &field : InfoTemplate::videoFields())
+        video.append(mediaInfoWrapper->getVideoInfo(0, field));
+    InfoTemplate::Values audio;
+    for (const QString &field : InfoTemplate::audioFields())
+        audio.append(mediaInfoWrapper->getAudioInfo(0, field));
+
+    const QString videoHTML = InfoTemplate::fill(m_videoTemplate, video);
+    const QString audioHTML = InfoTemplate::fill(m_audioTemplate, audio);
+    handOff(operation, [this, videoHTML, audioHTML] {
+        model->setVideo(MediaInfoModel::styledTextFromHTML(videoHTML));
+        model->setAudio(MediaInfoModel::styledTextFromHTML(audioHTML));
+    });
+}
+
+void InspectorController::handOff(const InfoLoadOperation &operation, std::function<void()> work)
+{
+    const quint64 analysis = operation.analysis();
+    QMetaObject::invokeMethod(
+        this,
+        [this, analysis, work = std::move(work)] {
+            if (analysis == m_lastAnalysis)
+                work();
+        },
+        Qt::QueuedConnection);
+}

@@ -1,8 +1,27 @@
 #pragma once
 
+#include "core/RQObject.h"
+
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QLineEdit;
+class QProgressBar;
+class QStackedWidget;
+class QTabBar;
+class QThreadPool;
+class QWidget;
+class InfoLoadOperation;
+class InspectorPanel;
+class MediaInfoModel;
+class MediaInfoWrapper;
 
 // Metadata keys, shared with the export.
 inline const QString RQMetadataAuthor = QStringLiteral("RQMetadataAuthor");
@@ -14,21 +33,107 @@ inline const QString RQMetadataTrack = QStringLiteral("RQMetadataTrack");
 inline const QString RQMetadataGenre = QStringLiteral("RQMetadataGenre");
 inline const QString RQMetadataComments = QStringLiteral("RQMetadataComments");
 
+// The setting that remembers the last confirmed tags for the editor's fields.
+inline const QString RQMetadata = QStringLiteral("RQMetadata");
+
 // The inspector panel: the selected item's information tables and the
 // metadata editor whose confirmed tags every export writes.
+//
+// Everything runs on the main thread except the media analysis, which runs on
+// the controller's own single-thread queue with its own MediaInfoWrapper, one
+// analysis at a time. An analysis hands its results to the main thread
+// without waiting; results of an analysis that a newer one superseded are
+// dropped there.
 class InspectorController : public QObject
 {
     Q_OBJECT
 
 public:
     explicit InspectorController(QObject *parent = nullptr);
+    // Cancels a queued analysis and waits for a running one before the
+    // analysis members go.
     ~InspectorController() override;
+
+    // Builds the panel, a tool window owned by owner (by this controller when
+    // owner is null), takes its outlets and connects its controls. The panel
+    // starts hidden.
+    void loadPanel(QWidget *owner);
+
+    // ---- outlets (set by loadPanel) ----
+    QPointer<InspectorPanel> inspectorPanel;
+    QPointer<QProgressBar> progressIndicator;
+    QPointer<QTabBar> inspectorBar; // segment 0 information, 1 metadata
+    QPointer<QStackedWidget> tabView;
+    QPointer<QLineEdit> authorField;
+    QPointer<QLineEdit> copyrightField;
+    QPointer<QLineEdit> titleField;
+    QPointer<QLineEdit> descriptionField;
+    QPointer<QLineEdit> albumField;
+    QPointer<QLineEdit> trackField;
+    QPointer<QLineEdit> genreField;
+    QPointer<QLineEdit> commentsField;
 
     // The confirmed, non-empty metadata tags of this run, by key.
     const QMap<QString, QString> &metaDataDict() const { return m_metaDataDict; }
+    void setMetaDataDict(const QMap<QString, QString> &dict) { m_metaDataDict = dict; }
     bool isClosed() const { return m_isClosed; }
+    void setIsClosed(bool closed) { m_isClosed = closed; }
+
+    // The eight keys in the editor's order, and the matching fields.
+    static const QStringList &metadataKeys();
+    QList<QLineEdit *> metadataFields() const;
+
+    // A field's text without the tabs and space separators at either end;
+    // line breaks are kept.
+    static QString trimmedMetadataText(const QString &text);
+
+    // ---- panel and editor ----
+    void windowWillClose();
+    // Shows the tab of the inspector bar's selected segment.
+    void switchViewMode();
+    void showProgressIndicator(bool show);
+    void loadFinished();
+    // Sets the fields whose keys the "RQMetadata" setting holds.
+    void fillMetadataFields();
+    // Stores the fields' trimmed, non-empty texts as the tags and closes the panel.
+    void finishEditingMetadata();
+    // Closes the panel; the fields keep what was typed.
+    void cancelEditingMetadata();
+
+    // ---- analysis ----
+    MediaInfoModel *model = nullptr;
+    std::unique_ptr<MediaInfoWrapper> mediaInfoWrapper;
+    QThreadPool *queue = nullptr; // one thread
+
+    // Shows the panel with the item's General table at once and analyses its
+    // file in the background, superseding any earlier analysis. A null item
+    // shows missing values and analyses nothing.
+    void retrieveInfo(const RQObjectPtr &item);
+
+    // Analysis thread: pre-fill, then open, read and close the file.
+    void loadInfo(const QString &path, const InfoLoadOperation &operation);
+    // Analysis thread: reads the video and audio fields and hands the two
+    // tables to the main thread.
+    void refreshModel(const InfoLoadOperation &operation);
+    // Queues work for the main thread without waiting; it runs only while the
+    // operation is still the analysis queued last.
+    void handOff(const InfoLoadOperation &operation, std::function<void()> work);
+
+    // The number of the analysis queued last (0 before the first).
+    quint64 lastAnalysis() const { return m_lastAnalysis; }
+
+    // For tests: runs on the analysis thread as each analysis starts, before
+    // it looks at its cancelled flag.
+    std::function<void(const InfoLoadOperation &)> analysisWillStart;
 
 protected:
     QMap<QString, QString> m_metaDataDict;
     bool m_isClosed = true;
+
+private:
+    quint64 m_analysisCount = 0;
+    quint64 m_lastAnalysis = 0; // the analysis queued last (0: none yet)
+    std::shared_ptr<std::atomic<bool>> m_lastAnalysisCancelled;
+    const QString m_videoTemplate;
+    const QString m_audioTemplate;
 };
