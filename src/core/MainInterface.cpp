@@ -7,6 +7,7 @@
 #include "mediainfo/InspectorController.h"
 #include "watermark/CustomImageView.h"
 #include "watermark/CustomTextView.h"
+#include "watermark/TextWatermarkPanel.h"
 #include "watermark/WatermarkController.h"
 
 #include <QAction>
@@ -139,7 +140,7 @@ void MainInterface::buildWatermarkEditor()
     watermarkController->textView = textView;
     watermarkController->imageWatermarkPanel =
         makePanel(QStringLiteral("imageWatermarkPanel"), tr("Image Watermark"));
-    watermarkController->textWatermarkPanel = makePanel(QStringLiteral("textWatermarkPanel"), tr("Text Watermark"));
+    watermarkController->textWatermarkPanel = new TextWatermarkPanel(watermarkController, mainWindow);
 
     appController->watermarkController = watermarkController;
     appController->imageView = imageView;

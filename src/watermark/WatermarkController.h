@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FontManager.h"
 #include "watermark/WatermarkOption.h"
 
 #include <QColor>
@@ -17,6 +18,8 @@ class CustomView;
 class CustomImageView;
 class CustomTextView;
 class ImageProcessor;
+class ColorWell;
+class StyledText;
 
 // The watermark editor's controller: which kind of watermark is active, the
 // placement views, the mapping of a watermark's position to video pixels and
@@ -86,18 +89,85 @@ public:
     QColor currentStrokeColor() const { return m_currentStrokeColor; }
     qint64 currentStrokeWidth() const { return m_currentStrokeWidth; }
 
+    // ---- the text half (WatermarkController+Text) ----
+    // The faces of the selected family, in the font manager's order; the
+    // text panel's face pop-up lists their typeFace.
+    const QList<FontManager::FontMember> &fontTypeArrayController() const { return m_fontTypes; }
+    QPointer<ColorWell> colorWell;
+    QPointer<ColorWell> strokeColorWell;
+
+    // Switches to the text watermark: text and colours from the settings while
+    // the run has none yet, the family from the settings every time (so the
+    // face is chosen anew), then places the text view.
+    void setInitialTextView();
+    // Places the text view at its anchored position in the overlay.
+    void updateTextView();
+    // The face a family starts with: the last named exactly "Regular"
+    // (letter case counts), else the first.
+    static qint64 regularFaceIndex(const QStringList &typeFaces);
+    // Sets the family and lists its faces; selects its last face named exactly
+    // "Regular", else its first. A family without faces keeps an empty list
+    // and the text takes the default family's regular face.
+    void setSelectedFontFamily(const QString &family);
+    // Selects a face of the list at the current size; an index outside the
+    // list takes the default family's regular face.
+    void setSelectedFontTypeIndex(qint64 index);
+    // The same face at the new size; a size below 1 is ignored.
+    void setCurrentTextSize(qint64 size);
+    void setCurrentFont(const QFont &font);
+    // Each stores the colour under "RQTextColor" / "RQStrokeColor" and
+    // updates the preview. An invalid colour is ignored.
+    void setCurrentColor(const QColor &color);
+    void setCurrentStrokeColor(const QColor &color);
+    void setCurrentStrokeWidth(qint64 width);
+    // The text field's action: a changed text is kept, stored under
+    // "RQTextField" and shown; the same text again does nothing.
+    void setInputText(const QString &text);
+    // The opacity slider's action: both colours take the alpha (0 to 1).
+    void setTextAlpha(double alpha);
+    // Rebuilds the styled text and hands it to the text view.
+    void updateResultText();
+    // The styled text as the preview shows it, or at the font size times
+    // `ratio` for an exported item.
+    StyledText resultText(double ratio = 1.0) const;
+    // Renders the text for an item of the given ratio (video pixels per
+    // preview point) into a fresh temporary PNG and returns its path; the text
+    // view's imageSize becomes the rendered size. The preview is not touched.
+    // An empty path, with the reason in `failure`, when the ratio is not a
+    // finite positive number (the text view's imageSize then stays), when the
+    // text renders to nothing, or when the PNG cannot be written.
+    QString retrieveFinalText(double ratio, QString *failure = nullptr);
+
+Q_SIGNALS:
+    // The text half's state changed; the text panel follows.
+    void fontTypesChanged();
+    void selectedFontFamilyChanged(const QString &family);
+    void selectedFontTypeIndexChanged(qint64 index);
+    void currentTextChanged(const QString &text);
+    void currentTextSizeChanged(qint64 size);
+    void currentColorChanged(const QColor &color);
+    void currentStrokeColorChanged(const QColor &color);
+    void currentStrokeWidthChanged(qint64 width);
+
+public:
+
 protected:
     WatermarkOption m_option = WatermarkOptionNone;
 
     QString m_selectedFontFamily;
     qint64 m_selectedFontTypeIndex = 0;
     QString m_currentText;        // empty until a text watermark is first chosen
+    bool m_hasCurrentText = false; // set once currentText was taken (an empty text counts)
     QFont m_currentFont;
     qint64 m_currentTextSize = 24;
     QColor m_currentColor;        // invalid until set
     QColor m_currentStrokeColor;  // invalid until set
     qint64 m_currentStrokeWidth = 0;
 
+    QList<FontManager::FontMember> m_fontTypes;
+
 private:
     static QString freshTemporaryPngPath();
+    // The default family's regular face at the current text size.
+    QFont fallbackFont() const;
 };
