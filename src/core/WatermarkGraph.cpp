@@ -1,0 +1,77 @@
+#include "core/WatermarkGraph.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace WatermarkGraph {
+
+QString rotationPart(std::int64_t rotation)
+{
+    switch (rotation) {
+    case 90:
+        return QStringLiteral(" [watermark]; [in] transpose=1 [rotate]; [rotate][watermark] overlay=");
+    case 180:
+        return QStringLiteral(" [watermark]; [in] vflip,hflip [rotate]; [rotate][watermark] overlay=");
+    case 270:
+    case -90:
+        return QStringLiteral(" [watermark]; [in] transpose=2 [rotate]; [rotate][watermark] overlay=");
+    default:
+        return QStringLiteral(" [watermark]; [in][watermark] overlay=");
+    }
+}
+
+QString rotationPart(std::int64_t rotation, bool inputTurnedUpright)
+{
+    return rotationPart(inputTurnedUpright ? 0 : rotation);
+}
+
+QString numberText(double value)
+{
+    if (!std::isfinite(value))
+        return QString();
+    // The shortest fixed-point text that reads back as the same double.
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (result.ec != std::errc())
+        return QString();
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+namespace {
+
+QString escaped(const QString &text, QStringView special)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (special.contains(c))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+QString escapeOptionValue(const QString &text)
+{
+    return escaped(text, u"\\':=");
+}
+
+QString escapeGraphText(const QString &text)
+{
+    return escaped(text, u"\\'[],;");
+}
+
+QString escapeMoviePath(const QString &path)
+{
+    return escapeGraphText(escapeOptionValue(path));
+}
+
+QString filterGraph(const QString &pngPath, std::int64_t rotation, QPointF position, bool inputTurnedUpright)
+{
+    return QStringLiteral("movie=") + escapeMoviePath(pngPath) + rotationPart(rotation, inputTurnedUpright)
+        + numberText(position.x()) + QLatin1Char(':') + numberText(position.y()) + QStringLiteral(" [out]");
+}
+
+} // namespace WatermarkGraph

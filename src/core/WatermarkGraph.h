@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// The ffmpeg filter graph that overlays a watermark PNG on an exported item:
+//
+//   movie=<escaped PNG path> [watermark]; [in][watermark] overlay=<x>:<y> [out]
+//
+// x and y are the distance of the watermark's top-left corner from the
+// frame's top-left corner, in pixels of the upright frame.
+namespace WatermarkGraph {
+
+// The rotation step between the PNG's label and the overlay, for a frame that
+// still lies as the file stores it: 90 turns it a quarter clockwise
+// (transpose=1), 180 a half (vflip,hflip), 270 and -90 a quarter
+// counter-clockwise (transpose=2); any other value has no step.
+QString rotationPart(std::int64_t rotation);
+
+// The rotation step for the frame ffmpeg hands to the graph. ffmpeg turns a
+// rotated input upright by itself before the graph (and writes no rotation
+// into the output), so a graph for such an input must not turn it again:
+// with `inputTurnedUpright` the part has no rotation step, whatever the
+// rotation.
+QString rotationPart(std::int64_t rotation, bool inputTurnedUpright);
+
+// A coordinate as ffmpeg reads it back: locale-free, a full stop as decimal
+// separator, no exponent, trailing zeros and a trailing point dropped, a
+// leading minus for negative values (24 -> "24", 12.5 -> "12.5",
+// -3.25 -> "-3.25"). Only for finite values.
+QString numberText(double value);
+
+// The first level of ffmpeg's escaping, for the value of a filter option:
+// a backslash before each "\", "'", ":" and "=".
+QString escapeOptionValue(const QString &text);
+// The second level, for text inside a filter graph: a backslash before each
+// "\", "'", "[", "]", "," and ";".
+QString escapeGraphText(const QString &text);
+// A file path as the value of movie= in a -vf graph: both levels, so that the
+// path reaches the movie source unchanged ("/tmp/Renquil-X.png" stays as it is).
+QString escapeMoviePath(const QString &path);
+
+// The whole graph. The position must be finite.
+QString filterGraph(const QString &pngPath, std::int64_t rotation, QPointF position, bool inputTurnedUpright = true);
+
+} // namespace WatermarkGraph
