@@ -211,6 +211,21 @@ void unsharpBoxes(const QImage &source, QImage &target, double sigma, float inte
 
 } // namespace
 
+bool unsharpMaskChangesNothing(double radius, double intensity)
+{
+    return finiteOr(radius, Defaults::unsharpRadius) <= 0 || finiteOr(intensity, Defaults::unsharpIntensity) == 0;
+}
+
+bool colorControlsChangeNothing(double saturation, double brightness, double contrast)
+{
+    return finiteOr(saturation, Defaults::saturation) == 1 && finiteOr(brightness, Defaults::brightness) == 0
+           && finiteOr(contrast, Defaults::contrast) == 1;
+}
+
+bool pixellateChangesNothing(double scale) { return finiteOr(scale, Defaults::pixellateScale) <= 1; }
+
+bool sepiaToneChangesNothing(double intensity) { return finiteOr(intensity, Defaults::sepiaIntensity) == 0; }
+
 QImage toFloat(const QImage &image)
 {
     if (image.isNull() || image.format() == floatFormat)
@@ -269,10 +284,10 @@ QImage toBytes(const QImage &image)
 
 QImage unsharpMask(QImage image, double radius, double intensity)
 {
+    if (image.isNull() || unsharpMaskChangesNothing(radius, intensity))
+        return image;
     radius = finiteOr(radius, Defaults::unsharpRadius);
     intensity = finiteOr(intensity, Defaults::unsharpIntensity);
-    if (image.isNull() || radius <= 0 || intensity == 0)
-        return image;
     Work work = begin(std::move(image));
     if (work.image.isNull())
         return {};
@@ -291,11 +306,11 @@ QImage unsharpMask(QImage image, double radius, double intensity)
 
 QImage colorControls(QImage image, double saturation, double brightness, double contrast)
 {
+    if (image.isNull() || colorControlsChangeNothing(saturation, brightness, contrast))
+        return image;
     saturation = finiteOr(saturation, Defaults::saturation);
     brightness = finiteOr(brightness, Defaults::brightness);
     contrast = finiteOr(contrast, Defaults::contrast);
-    if (image.isNull() || (saturation == 1 && brightness == 0 && contrast == 1))
-        return image;
     Work work = begin(std::move(image));
     const float s = float(saturation), b = float(brightness), k = float(contrast);
     // On premultiplied colour: c' = a * f(c / a) for the affine steps, which
@@ -315,11 +330,11 @@ QImage colorControls(QImage image, double saturation, double brightness, double 
 
 QImage pixellate(QImage image, double scale, QPointF center)
 {
+    if (image.isNull() || pixellateChangesNothing(scale))
+        return image;
     scale = finiteOr(scale, Defaults::pixellateScale);
     const double cx = finiteOr(center.x(), Defaults::pixellateCenterX);
     const double cy = finiteOr(center.y(), Defaults::pixellateCenterY);
-    if (image.isNull() || scale <= 1)
-        return image;
     Work work = begin(std::move(image));
     QImage &pixels = work.image;
     const int width = pixels.width();
@@ -376,9 +391,9 @@ QImage pixellate(QImage image, double scale, QPointF center)
 
 QImage sepiaTone(QImage image, double intensity)
 {
-    intensity = finiteOr(intensity, Defaults::sepiaIntensity);
-    if (image.isNull() || intensity == 0)
+    if (image.isNull() || sepiaToneChangesNothing(intensity))
         return image;
+    intensity = finiteOr(intensity, Defaults::sepiaIntensity);
     Work work = begin(std::move(image));
     const float t = float(intensity);
     // The sepia matrix is linear, so it applies to premultiplied colour as is.

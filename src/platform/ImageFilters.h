@@ -29,6 +29,12 @@ constexpr double pixellateCenterY = 150.0;
 constexpr double sepiaIntensity = 1.0;
 } // namespace Defaults
 
+// Whether a filter at these parameters leaves every image as it is.
+bool unsharpMaskChangesNothing(double radius, double intensity);
+bool colorControlsChangeNothing(double saturation, double brightness, double contrast);
+bool pixellateChangesNothing(double scale);
+bool sepiaToneChangesNothing(double intensity);
+
 // Premultiplied float RGBA (exact for 8-bit input: converting back gives the
 // same bytes), and back to 8-bit premultiplied ARGB with rounding.
 QImage toFloat(const QImage &image);
