@@ -1,7 +1,9 @@
 #include "platform/ImageRecipe.h"
 
-#include "platform/ImageFilters.h"
+#include "platform/FilterPipeline.h"
 #include "platform/LanczosScale.h"
+
+#include <vector>
 
 struct ImageRecipe::Node
 {
@@ -14,7 +16,7 @@ struct ImageRecipe::Node
 
 namespace {
 
-// LanczosScale::scaledSize() of the input's size.
+// LanczosScale::scaledSize() of the input's size, as the render gives it.
 QRect scaledExtent(const QRect &input, double scale)
 {
     const QSize size = LanczosScale::scaledSize(input.size(), scale);
@@ -58,38 +60,24 @@ QImage ImageRecipe::render(bool asFloat) const
 {
     if (!d || d->extent.isEmpty())
         return {};
-    const Parameters &p = d->parameters;
-    const ImageRecipe &input = d->input;
-    const auto finish = [asFloat](QImage floats) { return asFloat ? floats : ImageFilters::toBytes(floats); };
-
-    switch (d->operation) {
-    case Operation::Bitmap:
-        return asFloat ? ImageFilters::toFloat(d->bitmap) : d->bitmap.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    case Operation::LanczosScale: {
-        if (d->extent.size() == input.extent().size())
-            return input.render(asFloat);
-        // A bitmap is read as it is, without a float copy of the whole input.
-        const QImage source = input.operation() == Operation::Bitmap ? input.bitmap() : input.render(true);
-        return LanczosScale::scale(source, p.a,
-                                   asFloat ? QImage::Format_RGBA32FPx4_Premultiplied
-                                           : QImage::Format_ARGB32_Premultiplied);
+    // The operations from the bitmap up, run in one pass.
+    std::vector<FilterPipeline::Step> steps;
+    ImageRecipe recipe = *this;
+    for (; recipe.operation() != Operation::Bitmap; recipe = recipe.input()) {
+        using Step = FilterPipeline::Step;
+        const Parameters &p = recipe.d->parameters;
+        Step::Kind kind = Step::ColorControls;
+        switch (recipe.operation()) {
+        case Operation::LanczosScale: kind = Step::LanczosScale; break;
+        case Operation::UnsharpMask: kind = Step::UnsharpMask; break;
+        case Operation::ColorControls: kind = Step::ColorControls; break;
+        case Operation::Pixellate: kind = Step::Pixellate; break;
+        case Operation::SepiaTone: kind = Step::SepiaTone; break;
+        case Operation::Bitmap: break;
+        }
+        steps.insert(steps.begin(), Step{kind, p.a, p.b, p.c, p.center});
     }
-    case Operation::UnsharpMask:
-        if (ImageFilters::unsharpMaskChangesNothing(p.a, p.b))
-            return input.render(asFloat);
-        return finish(ImageFilters::unsharpMask(input.render(true), p.a, p.b));
-    case Operation::ColorControls:
-        if (ImageFilters::colorControlsChangeNothing(p.a, p.b, p.c))
-            return input.render(asFloat);
-        return finish(ImageFilters::colorControls(input.render(true), p.a, p.b, p.c));
-    case Operation::Pixellate:
-        if (ImageFilters::pixellateChangesNothing(p.a))
-            return input.render(asFloat);
-        return finish(ImageFilters::pixellate(input.render(true), p.a, p.center));
-    case Operation::SepiaTone:
-        if (ImageFilters::sepiaToneChangesNothing(p.a))
-            return input.render(asFloat);
-        return finish(ImageFilters::sepiaTone(input.render(true), p.a));
-    }
-    return {};
+    return FilterPipeline::apply(recipe.bitmap(), steps,
+                                 asFloat ? QImage::Format_RGBA32FPx4_Premultiplied
+                                         : QImage::Format_ARGB32_Premultiplied);
 }
