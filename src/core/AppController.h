@@ -1,13 +1,18 @@
 #pragma once
 
 #include "core/RQObject.h"
+#include "core/TaskWrapperController.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QMainWindow;
 class QWidget;
@@ -26,6 +31,8 @@ class GuideBox;
 class TaskWrapper;
 class MovieView;
 class ImageBrowserView;
+class QFileDialog;
+class QMessageBox;
 
 // The main window's controller: the file queue, the batch export, the
 // watermark actions and the wiring of the selection to the preview, the
@@ -33,7 +40,7 @@ class ImageBrowserView;
 //
 // Outlets are set by MainInterface (the object that builds the windows) and
 // may be null in tests that build only part of the interface.
-class AppController : public QObject
+class AppController : public QObject, public TaskWrapperController
 {
     Q_OBJECT
     Q_PROPERTY(quint64 currentExportIndex READ currentExportIndex WRITE setCurrentExportIndex NOTIFY currentExportIndexChanged)
@@ -103,6 +110,123 @@ public:
     // ---- queue (AppController+Queue) ----
 
     // ---- export (AppController+Export) ----
+    // One batch at a time: the displayed items, fixed when the batch starts,
+    // each turned into one ffmpeg run; progress, cancel, the end-of-batch
+    // report and the completion sound.
+    struct ExportResult
+    {
+        enum Status { Succeeded, Failed, Cancelled };
+        QString inputPath;
+        QString outputPath;
+        Status status = Succeeded;
+        int exitCode = 0;
+        double seconds = 0.0;
+        QString error;      // ffmpeg's last error line, or why the item could not start
+        QStringList arguments;
+    };
+
+    // User actions.
+    void exportVideo();
+    void cancelExport();
+
+    // TaskWrapperController
+    void processStarted() override;
+    void appendOutput(const QString &output) override;
+    void processFinished() override;
+
+    void startExporting();
+    void workFile();
+    void resetAfterExport();
+    void updateFileList();
+    // The answer to the cancel confirmation (1000 is "Yes") for the batch it was asked in.
+    void alertDidEnd(int returnCode, quint64 batch);
+    void playSoundWithFinalState(bool finalState);
+    // Stops a running batch at once (quitting): ffmpeg is terminated and
+    // waited for, its partial output and the temporary PNG deleted.
+    void terminateExport();
+
+    // The last argument group of a watermarked item ("-vf", the graph, the
+    // output path); records tempFileName. A non-empty failure fails the item
+    // before ffmpeg starts.
+    virtual QStringList watermarkArgumentsForItem(const RQObjectPtr &item, QString *failure);
+
+    // The time after the chunk's first "time=" in seconds; none when the
+    // chunk has none or it is not hours:minutes:seconds ("N/A").
+    static std::optional<double> elapsedSecondsFromOutput(const QString &chunk);
+    // The fraction of an item done that a chunk reports; none when the chunk
+    // has no time or the item lasts under one second or has no duration.
+    static std::optional<double> progressForOutput(const QString &chunk, const std::optional<MovieTime> &duration);
+    // ffmpeg's last error line among the lines of its output.
+    static QString lastErrorLine(const QStringList &lines);
+    // Why a batch must not start (empty when it may): an output that would
+    // replace a queued file or another item's output.
+    static QString exportConflict(const QStringList &inputPaths, const QStringList &outputPaths,
+                                  const QStringList &queuePaths, const QString &outputName);
+    // A path in canonical form, also for a file that does not exist yet.
+    static QString canonicalPath(const QString &path);
+
+    bool isExporting() const { return m_exporting; }
+    const QList<RQObjectPtr> &exportItems() const { return m_exportItems; }
+    double progressValue() const { return m_progressValue; }
+    const QList<ExportResult> &exportResults() const { return m_exportResults; }
+    QMessageBox *cancelAlert() const;
+
+    // Answers the save panel in place of the user (tests, the headless
+    // driver): gets the panel, set up, and the proposed name; returns the
+    // chosen path, or an empty text for "not confirmed".
+    std::function<QString(QFileDialog &panel, const QString &proposedName)> savePanelResponder;
+
+Q_SIGNALS:
+    void exportBatchFinished();
+    // A message about the export was shown to the user.
+    void exportMessageShown(const QString &text, const QString &informativeText);
+
+private:
+    struct FileStamp
+    {
+        bool exists = false;
+        qint64 size = 0;
+        qint64 modified = 0;
+        quint64 inode = 0;
+        friend bool operator==(const FileStamp &, const FileStamp &) = default;
+    };
+    static FileStamp stampOf(const QString &path);
+    std::optional<QString> runSavePanel(const QString &proposedName, bool showMessage);
+    void showExportMessage(const QString &text, const QString &informativeText, bool warning);
+    void showProgressSheet();
+    void hideProgressSheet();
+    void setProgressValue(double value);
+    void recordOutput(const QString &output);
+    void finishItem(ExportResult::Status status, const QString &error, int exitCode);
+    void deletePartialOutput();
+    void cancelledItemExited(TaskWrapper *task);
+    void itemFailedBeforeStart(const QString &failure);
+    void endBatch();
+
+    bool m_exporting = false;
+    bool m_cancelling = false;
+    quint64 m_batchGeneration = 0;
+    qint64 m_batchExportOption = 0;
+    QList<RQObjectPtr> m_exportItems;
+    QStringList m_exportOutputs;
+    QSet<QString> m_encoders;
+    QList<ExportResult> m_exportResults;
+    QStringList m_outputLines;
+    QString m_partialLine;
+    QStringList m_itemArguments;
+    qint64 m_itemStartedMs = 0;
+    FileStamp m_outputStamp;
+    double m_progressValue = 0.0;
+    QPointer<QMessageBox> m_cancelAlert;
+    QPointer<QMessageBox> m_exportMessage;
+    // Last of the export's fields: stops a running batch when the controller goes.
+    struct ExportGuard
+    {
+        AppController *owner;
+        ~ExportGuard() { owner->terminateExport(); }
+    } m_exportGuard{this};
+
+public:
 
     // ---- watermark actions (AppController+Watermark) ----
 

@@ -9,12 +9,16 @@
 #include "watermark/CustomTextView.h"
 #include "watermark/TextWatermarkPanel.h"
 #include "watermark/WatermarkController.h"
+#include "core/ExportInterface.h"
+#include "core/ExportOptionButton.h"
+#include "platform/ArrayController.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 MainInterface::MainInterface(QObject *parent)
@@ -26,6 +30,7 @@ MainInterface::MainInterface(QObject *parent)
     buildMenus();
     buildInspector();
     buildWatermarkEditor();
+    buildExportUi();
     appDelegate->watchWindow(mainWindow);
 }
 
@@ -144,6 +149,56 @@ void MainInterface::buildWatermarkEditor()
 
     appController->watermarkController = watermarkController;
     appController->imageView = imageView;
+}
+
+void MainInterface::buildExportUi()
+{
+    ExportInterface::build(appController, mainWindow);
+
+    auto *exportAction = new QAction(tr("Export\u2026"), mainWindow);
+    exportAction->setObjectName(QStringLiteral("exportAction"));
+    exportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    connect(exportAction, &QAction::triggered, appController, &AppController::exportVideo);
+    bool inMenu = false;
+    for (QAction *menuAction : mainWindow->menuBar()->actions()) {
+        QMenu *menu = menuAction->menu();
+        if (!menu || menu->title() != tr("&File"))
+            continue;
+        QAction *first = menu->actions().value(0);
+        menu->insertAction(first, exportAction);
+        if (first)
+            menu->insertSeparator(first);
+        inMenu = true;
+        break;
+    }
+    if (!inMenu)
+        mainWindow->addAction(exportAction);
+
+    auto *layout = qobject_cast<QBoxLayout *>(bottomBar->layout());
+    if (!layout) {
+        layout = new QHBoxLayout(bottomBar);
+        layout->setContentsMargins(12, 0, 12, 0);
+    }
+    auto *exportBox = new QWidget(bottomBar);
+    exportBox->setObjectName(QStringLiteral("exportBox"));
+    auto *boxLayout = new QHBoxLayout(exportBox);
+    boxLayout->setContentsMargins(0, 0, 0, 0);
+    boxLayout->addWidget(new ExportOptionButton(appController, exportBox));
+    auto *exportButton = new QPushButton(tr("Export\u2026"), exportBox);
+    exportButton->setObjectName(QStringLiteral("exportButton"));
+    connect(exportButton, &QPushButton::clicked, appController, &AppController::exportVideo);
+    boxLayout->addWidget(exportButton);
+    layout->addStretch(1);
+    layout->addWidget(exportBox);
+
+    // Nothing to export while the queue is empty.
+    const auto updateEnabled = [this, exportAction, exportButton] {
+        const bool any = appController->inputFileArrayController->count() > 0;
+        exportAction->setEnabled(any);
+        exportButton->setEnabled(any);
+    };
+    connect(appController->inputFileArrayController, &ArrayController::countChanged, exportButton, updateEnabled);
+    updateEnabled();
 }
 
 void MainInterface::show()

@@ -41,4 +41,5 @@ private:
     void buildMenus();
     void buildInspector();
     void buildWatermarkEditor();
+    void buildExportUi();
 };

@@ -10,7 +10,8 @@
 namespace ParallelBands {
 
 // costPerRow is a rough number of arithmetic operations for one row; small
-// jobs run on the calling thread in one band.
-void run(int count, qint64 costPerRow, const std::function<void(int begin, int end)> &work);
+// jobs run on the calling thread in one band. No band is shorter than
+// minimumRows unless the whole count is (for work whose bands overlap).
+void run(int count, qint64 costPerRow, const std::function<void(int begin, int end)> &work, int minimumRows = 1);
 
 } // namespace ParallelBands

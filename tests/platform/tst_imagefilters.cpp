@@ -1,5 +1,6 @@
 #include "common/TestMain.h"
 
+#include "platform/FilterPipeline.h"
 #include "platform/ImageFilters.h"
 #include "platform/LanczosScale.h"
 
@@ -65,6 +66,8 @@ QImage applyFilter(int filter, const QImage &image, double a, double b = 0, doub
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(std::vector<FilterPipeline::Step>)
 
 class TestImageFilters : public QObject
 {
@@ -477,6 +480,44 @@ private Q_SLOTS:
                 QVERIFY2(close(wide.pixel(x, y), narrow.pixel(0, y)),
                          qPrintable(QStringLiteral("row %1 column %2: %3 vs %4")
                                         .arg(y).arg(x).arg(wide.pixel(x, y), 8, 16).arg(narrow.pixel(0, y), 8, 16)));
+    }
+
+    // The pipeline pulls each band's rows through every step at once; the
+    // result must be that of the steps run one after the other on whole
+    // float images.
+    void chainedStepsMatchOneAtATime_data()
+    {
+        using Step = FilterPipeline::Step;
+        QTest::addColumn<std::vector<Step>>("steps");
+        QTest::newRow("all five") << std::vector<Step>{Step::lanczosScale(0.7), Step::unsharpMask(2.5, 1.0),
+                                                       Step::colorControls(1.4, 0.05, 1.3),
+                                                       Step::pixellate(6, QPointF(3, 1)), Step::sepiaTone(0.6)};
+        QTest::newRow("wide blur between blocks")
+            << std::vector<Step>{Step::pixellate(5, QPointF(0, 0)), Step::unsharpMask(12, 0.8),
+                                 Step::pixellate(9, QPointF(4, 7))};
+        QTest::newRow("enlarge then sharpen") << std::vector<Step>{Step::lanczosScale(1.3), Step::unsharpMask(1.5, 2.0),
+                                                                   Step::lanczosScale(0.5)};
+    }
+
+    void chainedStepsMatchOneAtATime()
+    {
+        QFETCH(std::vector<FilterPipeline::Step>, steps);
+        const QImage source = patterned(700, 520);
+        const QImage chained = FilterPipeline::apply(source, steps, QImage::Format_ARGB32_Premultiplied);
+        QImage stepwise = ImageFilters::toFloat(source);
+        for (const FilterPipeline::Step &step : steps)
+            stepwise = FilterPipeline::apply(stepwise, {step}, QImage::Format_RGBA32FPx4_Premultiplied);
+        stepwise = ImageFilters::toBytes(stepwise);
+        QCOMPARE(chained.size(), stepwise.size());
+        QCOMPARE(chained.size(), FilterPipeline::resultSize(source.size(), steps));
+        int worst = 0;
+        for (int y = 0; y < chained.height(); ++y)
+            for (int x = 0; x < chained.width(); ++x) {
+                const QRgb p = chained.pixel(x, y), q = stepwise.pixel(x, y);
+                worst = std::max({worst, qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)),
+                                  qAbs(qBlue(p) - qBlue(q)), qAbs(qAlpha(p) - qAlpha(q))});
+            }
+        QVERIFY2(worst <= 1, qPrintable(QString::number(worst)));
     }
 };
 

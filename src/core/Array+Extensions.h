@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// The ffmpeg argument groups of the export.
+namespace ArrayExtensions {
+
+// The container and codec arguments of an export option, one process
+// argument per element.
+QStringList argumentsFromExportOption(std::int64_t exportOption);
+
+// The "-metadata" pairs of the tags present in a metadata dictionary (keyed
+// by the RQMetadata... constants), in the fixed tag order; the author gives
+// both "author=" and "artist=".
+QStringList metadataArguments(const QMap<QString, QString> &metaDataDict);
+
+// The arguments with each encoder that the running ffmpeg lacks replaced by
+// its stand-in ("libfaac" by the native "aac"). With an empty encoder set
+// (the ffmpeg could not be asked) the arguments are returned unchanged.
+QStringList argumentsForAvailableEncoders(const QStringList &arguments, const QSet<QString> &encoders);
+
+} // namespace ArrayExtensions

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+struct mpv_handle;
+
+// Plays the application's named sounds (WAV files bundled under
+// ":/export/<name>.wav") through libmpv with no video output. One sound at a
+// time; a new one replaces the one that plays.
+//
+// soundPlayed is emitted for every sound that is asked for and found, whether
+// or not the machine has an audio device, so tests can watch it.
+class SoundPlayer : public QObject
+{
+    Q_OBJECT
+
+public:
+    static SoundPlayer &standard();
+
+    ~SoundPlayer() override;
+
+    // The bundled resource path of a named sound, or empty when there is none.
+    static QString resourcePathForSound(const QString &name);
+
+    // Starts the named sound; false when no such sound is bundled.
+    bool playSoundNamed(const QString &name);
+
+    // libmpv's audio output ("null" plays into nothing); set before the first sound.
+    void setAudioOutput(const QString &output) { m_audioOutput = output; }
+
+Q_SIGNALS:
+    void soundPlayed(const QString &name);
+    // The sound has played to its end (or could not be played at all: ok false).
+    void soundFinished(const QString &name, bool ok);
+
+private:
+    SoundPlayer();
+    bool ensurePlayer();
+    QString fileForSound(const QString &name);
+    void drainEvents();
+
+    mpv_handle *m_mpv = nullptr;
+    bool m_failed = false;
+    QString m_audioOutput;
+    QString m_playing;
+    int m_pendingEnds = 0;
+};

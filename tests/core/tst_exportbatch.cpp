@@ -1,0 +1,632 @@
+#include "common/Fixtures.h"
+#include "common/TestMain.h"
+
+#include "core/AppController.h"
+#include "core/ExportConstants.h"
+#include "core/ExportInterface.h"
+#include "core/ExportOptionButton.h"
+#include "core/String+Extensions.h"
+#include "core/TaskWrapper.h"
+#include "mediainfo/InspectorController.h"
+#include "mediainfo/MediaInfoWrapper.h"
+#include "platform/ArrayController.h"
+#include "platform/SoundPlayer.h"
+#include "watermark/WatermarkController.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <csignal>
+
+namespace {
+
+class TestInspector : public InspectorController
+{
+public:
+    void setTags(const QMap<QString, QString> &tags) { m_metaDataDict = tags; }
+};
+
+class TestWatermark : public WatermarkController
+{
+public:
+    void setOption(WatermarkOption option) { m_option = option; }
+};
+
+// Stands in for the watermark group: writes a PNG for each item, or fails
+// the items named in failFor before ffmpeg starts.
+class TestController : public AppController
+{
+public:
+    QStringList pngs;
+    QStringList failFor;
+
+    QStringList watermarkArgumentsForItem(const RQObjectPtr &item, QString *failure) override
+    {
+        tempFileName = StringExtensions::tempFilePath();
+        QFile png(tempFileName);
+        png.open(QIODevice::WriteOnly);
+        png.write("png");
+        png.close();
+        pngs << tempFileName;
+        if (failFor.contains(item->path())) {
+            *failure = QStringLiteral("could not render");
+            return {};
+        }
+        return {QStringLiteral("-vf"), QStringLiteral("null"), outputFilePath};
+    }
+};
+
+// A stand-in for ffmpeg that writes a partial output, reports progress, and
+// then waits until the test lets it go (release()) or it is stopped.
+QString fakeFfmpeg(const QString &dir)
+{
+    const QString path = QDir(dir).filePath(QStringLiteral("fake-ffmpeg"));
+    QFile script(path);
+    if (!script.exists()) {
+        script.open(QIODevice::WriteOnly);
+        script.write(QStringLiteral("#!/bin/sh\n"
+                                    "[ \"$1\" = \"-hide_banner\" ] && exit 0\n"
+                                    "for last; do :; done\n"
+                                    "echo $$ > \"$last.pid\"\n"
+                                    "printf 'partial' > \"$last\"\n"
+                                    "printf 'frame=1 fps=0 q=0 size=1kB time=00:00:00.50 bitrate=1.0kbits/s\\r' >&2\n"
+                                    "while [ ! -e \"$last.go\" ]; do sleep 0.02; done\n"
+                                    "printf 'done' > \"$last\"\n")
+                         .toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+    }
+    return path;
+}
+
+void release(const QString &output)
+{
+    QFile(output + QStringLiteral(".go")).open(QIODevice::WriteOnly);
+}
+
+bool processExists(const QString &pidFile)
+{
+    QFile file(pidFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 pid = file.readAll().trimmed().toLongLong();
+    return pid > 0 && ::kill(pid_t(pid), 0) == 0;
+}
+
+QString fileText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+struct Harness
+{
+    QMainWindow window;
+    TestController controller;
+    TestInspector inspector;
+    TestWatermark watermark;
+    QTemporaryDir out;
+    QStringList proposals;
+    QList<bool> messageShown;
+    QString answerName; // empty: the proposed name
+    QSignalSpy finished{&controller, &AppController::exportBatchFinished};
+    QSignalSpy messages{&controller, &AppController::exportMessageShown};
+    QSignalSpy sounds{&SoundPlayer::standard(), &SoundPlayer::soundPlayed};
+
+    Harness()
+    {
+        ExportInterface::build(&controller, &window);
+        controller.parentWindow = &window;
+        controller.inspectorController = &inspector;
+        controller.watermarkController = &watermark;
+        controller.savePanelResponder = [this](QFileDialog &panel, const QString &proposed) {
+            proposals << proposed;
+            messageShown << (panel.findChild<QLabel *>(QStringLiteral("savePanelMessage")) != nullptr);
+            return QDir(out.path()).filePath((answerName.isEmpty() ? proposed : answerName) + QStringLiteral(".ext"));
+        };
+        window.show();
+    }
+
+    void queue(const QStringList &paths)
+    {
+        QList<RQObjectPtr> items;
+        MediaInfoWrapper info;
+        for (const QString &path : paths) {
+            auto item = std::make_shared<RQObject>();
+            item->populateDataWithPath(path, info);
+            items << item;
+        }
+        controller.inputFileArrayController->setArrangedObjects(items);
+        controller.inputFileArrayController->setSelectionIndex(0);
+    }
+
+    QString output(const QString &name) const { return QDir(out.path()).filePath(name); }
+
+    QMessageBox *visibleMessage() const { return window.findChild<QMessageBox *>(QStringLiteral("exportMessage")); }
+};
+
+QString clip(const QString &name, double seconds = 1.0)
+{
+    return Fixtures::makeClip(name, 160, 90, seconds);
+}
+
+} // namespace
+
+// The batch export driver end to end, with the real ffmpeg on tiny clips
+// (and a stand-in ffmpeg where a process must be held still).
+class TestExportBatch : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SoundPlayer::standard().setAudioOutput(QStringLiteral("null"));
+        QVERIFY(!clip(QStringLiteral("one.mp4")).isEmpty());
+    }
+
+    void everyFormatExports_data()
+    {
+        QTest::addColumn<qint64>("option");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QString>("container");
+        QTest::newRow("mov") << qint64(0) << "mov" << "mov,mp4";
+        QTest::newRow("avi") << qint64(1) << "avi" << "avi";
+        QTest::newRow("mp4") << qint64(2) << "mp4" << "mov,mp4";
+        QTest::newRow("flv") << qint64(3) << "flv" << "flv";
+        QTest::newRow("mkv") << qint64(4) << "mkv" << "matroska";
+        QTest::newRow("m4v") << qint64(5) << "m4v" << "mov,mp4";
+        QTest::newRow("mpg") << qint64(6) << "mpg" << "mpeg";
+        QTest::newRow("wmv") << qint64(7) << "wmv" << "asf";
+        QTest::newRow("webm") << qint64(8) << "webm" << "webm";
+    }
+
+    void everyFormatExports()
+    {
+        QFETCH(qint64, option);
+        QFETCH(QString, extension);
+        QFETCH(QString, container);
+        Harness h;
+        h.queue({clip(QStringLiteral("one.mp4"))});
+        h.controller.setExportOption(option);
+        h.controller.exportVideo();
+        QVERIFY(h.controller.isExporting());
+        QTRY_COMPARE_WITH_TIMEOUT(h.finished.count(), 1, 60000);
+
+        const QString output = h.output(QStringLiteral("one(converted).") + extension);
+        QCOMPARE(h.controller.exportResults().size(), 1);
+        const auto &result = h.controller.exportResults().first();
+        QVERIFY2(result.status == AppController::ExportResult::Succeeded, qPrintable(result.error));
+        QCOMPARE(result.outputPath, output);
+        QVERIFY(!result.arguments.contains(QStringLiteral("libfaac"))); // this ffmpeg has none
+        QVERIFY(Fixtures::probe(output, QStringLiteral("format=format_name")).contains(container));
+        const double duration = Fixtures::probe(output, QStringLiteral("format=duration")).toDouble();
+        QVERIFY2(duration > 0.8 && duration < 1.3, qPrintable(QString::number(duration)));
+        QCOMPARE(h.sounds.count(), 1);
+        QCOMPARE(h.messages.count(), 0);
+    }
+
+    void argumentsAndMetadata()
+    {
+        Harness h;
+        h.queue({clip(QStringLiteral("one.mp4"))});
+        h.inspector.setTags({{RQMetadataAuthor, QStringLiteral("Ann Lee")},
+                             {RQMetadataTitle, QStringLiteral("Trip: \"day 1\"")},
+                             {RQMetadataComments, QString::fromUtf8("caf\xc3\xa9; $(rm -rf x)")}});
+        h.controller.setExportOption(2);
+        h.controller.exportVideo();
+        QTRY_COMPARE_WITH_TIMEOUT(h.finished.count(), 1, 60000);
+
+        const QString output = h.output(QStringLiteral("one(converted).mp4"));
+        QStringList expected{h.controller.ffmpegPath, "-y", "-i", clip(QStringLiteral("one.mp4"))};
+        expected << QStringList{"-vcodec", "libx264", "-vprofile", "high", "-preset", "slow", "-crf", "18",
+                                "-threads", "0", "-acodec", "aac", "-ab", "128k", "-ar", "44100", "-strict",
+                                "experimental"};
+        expected << "-metadata" << "author=Ann Lee" << "-metadata" << "artist=Ann Lee"
+                 << "-metadata" << "title=Trip: \"day 1\"" << "-metadata"
+                 << QString::fromUtf8("comment=caf\xc3\xa9; $(rm -rf x)") << output;
+        QCOMPARE(h.controller.exportResults().first().arguments, expected);
+        QCOMPARE(Fixtures::probe(output, QStringLiteral("format_tags=artist")), QStringLiteral("Ann Lee"));
+        QCOMPARE(Fixtures::probe(output, QStringLiteral("format_tags=title")), QStringLiteral("Trip: \"day 1\""));
+        QCOMPARE(Fixtures::probe(output, QStringLiteral("format_tags=comment")),
+                 QString::fromUtf8("caf\xc3\xa9; $(rm -rf x)"));
+    }
+
+    void savePanelProposals()
+    {
+        Harness h;
+        h.queue({clip(QStringLiteral("one.mp4"))});
+        QString title;
+        bool hasAccessory = false;
+        h.controller.savePanelResponder = [&](QFileDialog &panel, const QString &proposed) {
+            h.proposals << proposed;
+            title = panel.windowTitle();
+            hasAccessory = panel.findChild<ExportOptionButton *>() != nullptr;
+            h.messageShown << (panel.findChild<QLabel *>(QStringLiteral("savePanelMessage")) != nullptr);
+            return QString(); // not confirmed
+        };
+        h.controller.exportVideo();
+        QCOMPARE(h.proposals, QStringList{"one(converted)"});
+        QCOMPARE(h.messageShown, QList<bool>{false});
+        QCOMPARE(title, SAVE_PANEL_TITLE);
+        QVERIFY(hasAccessory);
+        QVERIFY(!h.controller.isExporting());
+        // The accessory view is back where it lives between exports.
+        QCOMPARE(h.controller.exportView->parentWidget(), &h.window);
+        QVERIFY(!h.controller.exportView->isVisible());
+
+        h.watermark.setOption(WatermarkOptionText);
+        h.controller.exportVideo();
+        QCOMPARE(h.proposals.last(), QStringLiteral("one(watermarked)"));
+
+        h.watermark.setOption(WatermarkOptionNone);
+        h.queue({clip(QStringLiteral("one.mp4")), clip(QStringLiteral("two.mp4"))});
+        h.controller.exportVideo();
+        QCOMPARE(h.proposals.last(), QStringLiteral("Filename(converted)"));
+        QCOMPARE(h.messageShown.last(), true);
+        QVERIFY(!h.controller.isExporting());
+    }
+
+    void batchOfSeveral()
+    {
+        Harness h;
+        h.queue({clip(QStringLiteral("one.mp4")), clip(QStringLiteral("two.mp4"))});
+        h.controller.savePanelResponder = [&](QFileDialog &, const QString &) {
+            return h.output(QStringLiteral("Filename-small.final"));
+        };
+        QList<quint64> indexes;
+        QObject::connect(&h.controller, &AppController::currentExportIndexChanged, &h.controller,
+                         [&](quint64 index) { indexes << index; });
+        h.controller.exportVideo();
+        QCOMPARE(h.controller.outputFilename, QStringLiteral("Filename-small"));
+        QCOMPARE(h.controller.outputFileDir, h.out.path());
+        QTRY_COMPARE_WITH_TIMEOUT(h.finished.count(), 1, 60000);
+        QVERIFY(QFileInfo::exists(h.output(QStringLiteral("one-small.mov"))));
+        QVERIFY(QFileInfo::exists(h.output(QStringLiteral("two-small.mov"))));
+        QCOMPARE(indexes, (QList<quint64>{2, 3, 1}));
+        QCOMPARE(h.controller.currentFileIndex, 0u);
+        QCOMPARE(h.controller.currentExportIndex(), 1u);
+        QVERIFY(!h.controller.progressSheet->isVisible());
+        QVERIFY(!h.controller.taskRunning && !h.controller.ffmpegTask);
+        QCOMPARE(h.sounds.count(), 1);
+        QCOMPARE(h.sounds.first().first().toString(), COMPLETE_SOUND);
+    }
+
+    void failedItemIsReported()
+    {
+        Harness h;
+        const QString bad = Fixtures::notAVideo();
+        h.queue({clip(QStringLiteral("one.mp4")), bad, clip(QStringLiteral("two.mp4"))});
+        // An older file in the failed item's place that ffmpeg never opens stays.
+        QFile old(h.output(QStringLiteral("not-a-video(x).mov")));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("older");
+        old.close();
+        h.answerName = QStringLiteral("Filename(x)");
+        h.controller.exportVideo();
+        QTRY_COMPARE_WITH_TIMEOUT(h.finished.count(), 1, 60000);
+
+        const auto &results = h.controller.exportResults();
+        QCOMPARE(results.size(), 3);
+        QCOMPARE(results.at(0).status, AppController::ExportResult::Succeeded);
+        QCOMPARE(results.at(1).status, AppController::ExportResult::Failed);
+        QCOMPARE(results.at(2).status, AppController::ExportResult::Succeeded);
+        QVERIFY2(results.at(1).error.contains(QLatin1String("Invalid data")), qPrintable(results.at(1).error));
+        QVERIFY(QFileInfo::exists(h.output(QStringLiteral("two(x).mov"))));
+        QCOMPARE(fileText(old.fileName()), QStringLiteral("older"));
+
+        QCOMPARE(h.messages.count(), 1);
+        QVERIFY(h.messages.first().at(0).toString().contains(QLatin1String("1 of 3")));
+        QVERIFY(h.messages.first().at(1).toString().contains(QLatin1String("not-a-video.mp4: ")));
+        QVERIFY(h.visibleMessage() && h.visibleMessage()->isVisible());
+        QCOMPARE(h.sounds.count(), 0);
+    }
+
+    void failedOutputIsDeleted()
+    {
+        // A stand-in that writes part of the output and fails.
+        QTemporaryDir tools;
+        const QString failing = QDir(tools.path()).filePath(QStringLiteral("failing-ffmpeg"));
+        QFile script(failing);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n[ \"$1\" = \"-hide_banner\" ] && exit 0\nfor last; do :; done\n"
+                     "printf 'partial' > \"$last\"\necho 'Error while encoding: disk full' >&2\nexit 1\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+
+        Harness h;
+        h.controller.ffmpegPath = failing;
+        h.queue({clip(QStringLiteral("one.mp4"))});
+        h.controller.exportVideo();
+        QTRY_COMPARE(h.finished.count(), 1);
+        QVERIFY(!QFileInfo::exists(h.output(QStringLiteral("one(converted).mov"))));
+        QCOMPARE(h.controller.exportResults().first().error, QStringLiteral("Error while encoding: disk full"));
+        QCOMPARE(h.controller.exportResults().first().exitCode, 1);
+    }
+
+    void watermarkPngsAndFailuresBeforeStart()
+    {
+        Harness h;
+        const QString one = clip(QStringLiteral("one.mp4"));
+        const QString two = clip(QStringLiteral("two.mp4"));
+        const QString three = clip(QStringLiteral("three.mp4"));
+        h.queue({one, two, three});
+        h.watermark.setOption(WatermarkOptionText);
+        h.watermark.needsDisplay = false;
+        h.controller.failFor = QStringList{two};
+        h.controller.exportVideo();
+        QTRY_COMPARE_WITH_TIMEOUT(h.finished.count(), 1, 60000);
+        const auto &results = h.controller.exportResults();
+        QCOMPARE(results.size(), 3);
+        QCOMPARE(results.at(1).status, AppController::ExportResult::Failed);
+        QCOMPARE(results.at(1).error, QStringLiteral("could not render"));
+        QCOMPARE(results.at(2).status, AppController::ExportResult::Succeeded);
+        QVERIFY(QFileInfo::exists(h.output(QStringLiteral("three(watermarked).mov"))));
+        QVERIFY(!QFileInfo::exists(h.output(QStringLiteral("two(watermarked).mov"))));
+        QCOMPARE(h.controller.pngs.size(), 3);
+        for (const QString &png : std::as_const(h.controller.pngs))
+            QVERIFY2(!QFileInfo::exists(png), qPrintable(png));
+        QVERIFY(h.watermark.needsDisplay);
+        QCOMPARE(h.messages.count(), 1);
+    }
+
+    void refusedBeforeStarting_data()
+    {
+        QTest::addColumn<QString>("answer");   // the name confirmed in the panel, in the input's folder when "@in"
+        QTest::addColumn<int>("queueCount");
+        QTest::addColumn<QString>("mentions");
+        QTest::newRow("would overwrite the input") << "@in/one" << 1 << "would replace the queued video";
+        QTest::newRow("one name for all") << "same" << 2 << "does not contain";
+        QTest::newRow("missing folder") << "missing/Filename" << 2 << "does not exist";
+    }
+
+    void refusedBeforeStarting()
+    {
+        QFETCH(QString, answer);
+        QFETCH(int, queueCount);
+        QFETCH(QString, mentions);
+        Harness h;
+        const QString one = clip(QStringLiteral("one.mp4"));
+        const QByteArray before = fileText(one).toLatin1();
+        QStringList queue{one, clip(QStringLiteral("two.mp4"))};
+        h.queue(queue.mid(0, queueCount));
+        h.controller.setExportOption(2); // mp4: one.mp4 in its own folder is the input itself
+        h.controller.savePanelResponder = [&](QFileDialog &, const QString &) {
+            if (answer.startsWith(QLatin1String("@in/")))
+                return QFileInfo(one).absoluteDir().filePath(answer.mid(4) + QStringLiteral(".mp4"));
+            return h.output(answer);
+        };
+        h.controller.exportVideo();
+        QVERIFY(!h.controller.isExporting());
+        QCOMPARE(h.messages.count(), 1);
+        QCOMPARE(h.messages.first().at(0).toString(), QStringLiteral("The export did not start."));
+        QVERIFY2(h.messages.first().at(1).toString().contains(mentions), qPrintable(h.messages.first().at(1).toString()));
+        QVERIFY(!h.controller.progressSheet->isVisible());
+        QCOMPARE(fileText(one).toLatin1(), before);
+        QCOMPARE(QDir(h.out.path()).entryList(QDir::Files), QStringList());
+    }
+
+    void missingFfmpeg()
+    {
+        Harness h;
+        h.queue({clip(QStringLiteral("one.mp4"))});
+        h.controller.ffmpegPath = QString();
+        h.controller.exportVideo();
+        QCOMPARE(h.proposals.size(), 0);
+        QVERIFY(!h.controller.isExporting());
+        QCOMPARE(h.messages.count(), 1);
+        QCOMPARE(h.messages.first().at(0).toString(), QStringLiteral("ffmpeg could not be found."));
+        QVERIFY(h.visibleMessage()->isVisible());
+    }
+
+    void nothingToExport()
+    {
+        Harness h;
+        h.controller.exportVideo();
+        QCOMPARE(h.proposals.size(), 0);
+        QCOMPARE(h.messages.count(), 0);
+        h.controller.cancelExport(); // no process: nothing happens
+        QVERIFY(!h.controller.cancelAlert());
+    }
+
+    void progressAndCancelWithRealFfmpeg()
+    {
+        Harness h;
+        const QString longClip = Fixtures::makeClip(QStringLiteral("long.mp4"), 640, 360, 20.0);
+        h.queue({longClip, clip(QStringLiteral("one.mp4"))});
+        h.watermark.setOption(WatermarkOptionText);
+        h.controller.setExportOption(2);
+        h.controller.exportVideo();
+        QVERIFY(h.controller.progressSheet->isVisible());
+        // The bar moves once ffmpeg reports its time.
+        QTRY_VERIFY_WITH_TIMEOUT(h.controller.progressValue() > 0.0, 30000);
+        QVERIFY(h.controller.progressIndicator->value() > 0);
+        const QString output = h.output(QStringLiteral("long(watermarked).mp4"));
+        QTRY_VERIFY(QFileInfo::exists(output));
+
+        h.controller.cancelExport();
+        QVERIFY(!h.controller.progressSheet->isVisible());
+        QMessageBox *alert = h.controller.cancelAlert();
+        QVERIFY(alert && alert->isVisible());
+        QCOMPARE(alert->text(), QStringLiteral("Are you sure?"));
+        QCOMPARE(alert->informativeText(), QStringLiteral("Temporary movie file will be deleted."));
+        QCOMPARE(alert->buttons().size(), 2);
+        QCOMPARE(alert->buttons().first()->text(), QStringLiteral("Yes"));
+        alert->buttons().first()->click();
+
+        QTRY_COMPARE_WITH_TIMEOUT(h.finished.count(), 1, 10000);
+        QVERIFY(!QFileInfo::exists(output));
+        QVERIFY(!QFileInfo::exists(h.controller.pngs.first()));
+        // The rest of the batch is not exported after a confirmed cancel.
+        QCOMPARE(h.controller.exportResults().size(), 1);
+        QCOMPARE(h.controller.exportResults().first().status, AppController::ExportResult::Cancelled);
+        QVERIFY(!QFileInfo::exists(h.output(QStringLiteral("one(watermarked).mp4"))));
+        QCOMPARE(h.sounds.count(), 0);
+        QVERIFY(!h.controller.isCancelled);
+        QVERIFY(!h.controller.progressSheet->isVisible());
+        QCOMPARE(h.messages.count(), 0);
+
+        // The next batch starts again from the first item and plays its sound.
+        h.queue({clip(QStringLiteral("one.mp4"))});
+        h.controller.exportVideo();
+        QTRY_COMPARE_WITH_TIMEOUT(h.finished.count(), 2, 30000);
+        QCOMPARE(h.sounds.count(), 1);
+    }
+
+    void cancelAnsweredNo()
+    {
+        QTemporaryDir tools;
+        Harness h;
+        h.controller.ffmpegPath = fakeFfmpeg(tools.path());
+        h.queue({clip(QStringLiteral("one.mp4"))});
+        h.controller.exportVideo();
+        QTRY_VERIFY(h.controller.taskRunning);
+        // The stand-in reports 0.5 s of a 1-second item.
+        QTRY_COMPARE(h.controller.progressIndicator->value(), 500);
+        h.controller.cancelExport();
+        QMessageBox *alert = h.controller.cancelAlert();
+        QVERIFY(alert);
+        alert->buttons().at(1)->click(); // "No"
+        QTRY_VERIFY(h.controller.progressSheet->isVisible());
+        QVERIFY(h.controller.taskRunning);
+        release(h.output(QStringLiteral("one(converted).mov")));
+        QTRY_COMPARE(h.finished.count(), 1);
+        QCOMPARE(fileText(h.output(QStringLiteral("one(converted).mov"))), QStringLiteral("done"));
+        QCOMPARE(h.sounds.count(), 1);
+    }
+
+    void answerAfterTheBatchEnded()
+    {
+        QTemporaryDir tools;
+        Harness h;
+        h.controller.ffmpegPath = fakeFfmpeg(tools.path());
+        h.queue({clip(QStringLiteral("one.mp4"))});
+        h.controller.exportVideo();
+        QTRY_VERIFY(h.controller.taskRunning);
+        h.controller.cancelExport();
+        QPointer<QMessageBox> alert = h.controller.cancelAlert();
+        QVERIFY(alert);
+        // The item ends while the question is on screen, and so does the batch.
+        release(h.output(QStringLiteral("one(converted).mov")));
+        QTRY_COMPARE(h.finished.count(), 1);
+        QTRY_VERIFY(!alert || !alert->isVisible());
+        QCOMPARE(h.sounds.count(), 1);
+        // A late "Yes" for that batch changes nothing.
+        h.controller.alertDidEnd(1000, 1);
+        QCOMPARE(fileText(h.output(QStringLiteral("one(converted).mov"))), QStringLiteral("done"));
+        QVERIFY(!h.controller.isCancelled);
+        QVERIFY(!h.controller.progressSheet->isVisible());
+        QVERIFY(!h.controller.isExporting());
+        QCOMPARE(h.controller.exportResults().size(), 1);
+        QCOMPARE(h.finished.count(), 1);
+    }
+
+    void yesActsOnTheItemThatRunsNow()
+    {
+        QTemporaryDir tools;
+        Harness h;
+        h.controller.ffmpegPath = fakeFfmpeg(tools.path());
+        h.queue({clip(QStringLiteral("one.mp4")), clip(QStringLiteral("two.mp4")), clip(QStringLiteral("three.mp4"))});
+        h.controller.exportVideo();
+        QTRY_VERIFY(h.controller.taskRunning);
+        h.controller.cancelExport();
+        QVERIFY(h.controller.cancelAlert());
+        // The first item ends while the question shows; the second starts.
+        release(h.output(QStringLiteral("one(converted).mov")));
+        QTRY_COMPARE(h.controller.exportResults().size(), 1);
+        QTRY_VERIFY(QFileInfo::exists(h.output(QStringLiteral("two(converted).mov.pid"))));
+        QTRY_VERIFY(h.controller.taskRunning);
+        h.controller.cancelAlert()->buttons().first()->click();
+        QTRY_COMPARE(h.finished.count(), 1);
+        QCOMPARE(fileText(h.output(QStringLiteral("one(converted).mov"))), QStringLiteral("done"));
+        QVERIFY(!QFileInfo::exists(h.output(QStringLiteral("two(converted).mov"))));
+        QVERIFY(!processExists(h.output(QStringLiteral("two(converted).mov.pid"))));
+        QVERIFY(!QFileInfo::exists(h.output(QStringLiteral("three(converted).mov"))));
+        QCOMPARE(h.sounds.count(), 0);
+    }
+
+    void queueChangesDuringTheBatch()
+    {
+        QTemporaryDir tools;
+        Harness h;
+        h.controller.ffmpegPath = fakeFfmpeg(tools.path());
+        h.queue({clip(QStringLiteral("one.mp4")), clip(QStringLiteral("two.mp4"))});
+        h.controller.exportVideo();
+        QTRY_VERIFY(h.controller.taskRunning);
+        // Emptied and refilled while the first item runs.
+        h.controller.inputFileArrayController->removeObjectsAtIndexes({0, 1});
+        h.controller.appendOutput(QStringLiteral("frame=2 time=00:00:00.80 bitrate=1\r"));
+        QCOMPARE(h.controller.progressValue(), 0.8);
+        h.queue({clip(QStringLiteral("three.mp4"))});
+        release(h.output(QStringLiteral("one(converted).mov")));
+        release(h.output(QStringLiteral("two(converted).mov")));
+        QTRY_COMPARE(h.finished.count(), 1);
+        QCOMPARE(h.controller.exportResults().size(), 2);
+        QCOMPARE(fileText(h.output(QStringLiteral("two(converted).mov"))), QStringLiteral("done"));
+        QVERIFY(!QFileInfo::exists(h.output(QStringLiteral("three(converted).mov"))));
+    }
+
+    void oneBatchAtATime()
+    {
+        QTemporaryDir tools;
+        Harness h;
+        h.controller.ffmpegPath = fakeFfmpeg(tools.path());
+        h.queue({clip(QStringLiteral("one.mp4"))});
+        h.controller.exportVideo();
+        QTRY_VERIFY(h.controller.taskRunning);
+        h.controller.exportVideo();
+        QCOMPARE(h.proposals.size(), 1);
+        release(h.output(QStringLiteral("one(converted).mov")));
+        QTRY_COMPARE(h.finished.count(), 1);
+    }
+
+    void quittingStopsTheBatch()
+    {
+        QTemporaryDir tools;
+        QString output;
+        QString png;
+        {
+            Harness h;
+            h.controller.ffmpegPath = fakeFfmpeg(tools.path());
+            h.watermark.setOption(WatermarkOptionText);
+            h.queue({clip(QStringLiteral("one.mp4"))});
+            h.controller.exportVideo();
+            output = h.output(QStringLiteral("one(watermarked).mov"));
+            QTRY_VERIFY(QFileInfo::exists(output + QStringLiteral(".pid")));
+            QTRY_VERIFY(h.controller.taskRunning);
+            png = h.controller.tempFileName;
+            QVERIFY(QFileInfo::exists(png));
+            h.controller.terminateExport();
+            QVERIFY(!h.controller.isExporting());
+            QVERIFY(!processExists(output + QStringLiteral(".pid")));
+            QVERIFY(!QFileInfo::exists(output));
+            QVERIFY(!QFileInfo::exists(png));
+            QVERIFY(!h.controller.progressSheet->isVisible());
+            QCOMPARE(h.sounds.count(), 0);
+        }
+        // The controller going away mid-batch stops ffmpeg as well.
+        {
+            Harness h;
+            h.controller.ffmpegPath = fakeFfmpeg(tools.path());
+            h.queue({clip(QStringLiteral("one.mp4"))});
+            h.controller.exportVideo();
+            output = h.output(QStringLiteral("one(converted).mov"));
+            QTRY_VERIFY(h.controller.taskRunning);
+            QTRY_VERIFY(processExists(output + QStringLiteral(".pid")));
+            QFile::copy(output + QStringLiteral(".pid"), QDir(tools.path()).filePath(QStringLiteral("pid2")));
+        }
+        QVERIFY(!processExists(QDir(tools.path()).filePath(QStringLiteral("pid2"))));
+    }
+};
+
+RQ_TEST_MAIN(TestExportBatch)
+#include "tst_exportbatch.moc"

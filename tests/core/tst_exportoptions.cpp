@@ -1,0 +1,371 @@
+#include "common/TestMain.h"
+
+#include "core/AppController.h"
+#include "core/Array+Extensions.h"
+#include "core/PathExtensions.h"
+#include "core/String+Extensions.h"
+#include "mediainfo/InspectorController.h"
+#include "platform/FfmpegEncoders.h"
+#include "platform/PrivateTemporaryDirectory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <limits>
+
+using namespace StringExtensions;
+using namespace ArrayExtensions;
+
+namespace {
+
+QStringList words(const char *text)
+{
+    return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+const char *const DefaultList = "-vcodec libx264 -threads 0 -vprofile main -preset medium -crf 18 -threads 0 "
+                                "-acodec libfaac -ab 128k -ar 44100 -strict experimental";
+const char *const HighList = "-vcodec libx264 -vprofile high -preset slow -crf 18 -threads 0 -acodec libfaac "
+                             "-ab 128k -ar 44100 -strict experimental";
+
+} // namespace
+
+// The export-option table, the output names, the metadata pairs, the
+// progress taken from ffmpeg's output and the checks made before a batch.
+class TestExportOptions : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void optionTable_data()
+    {
+        QTest::addColumn<qint64>("option");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QStringList>("arguments");
+        const QStringList def = words(DefaultList);
+        const QStringList high = words(HighList);
+        QTest::newRow("0") << qint64(0) << "mov" << def;
+        QTest::newRow("1 avi") << qint64(1) << "avi"
+                               << words("-vcodec mpeg4 -mbd rd -flags +mv4+aic -trellis 2 -cmp 2 -subcmp 2 -g 300 "
+                                        "-acodec libmp3lame -aq 4 -ar 44100");
+        QTest::newRow("2 mp4") << qint64(2) << "mp4" << high;
+        QTest::newRow("3 flv") << qint64(3) << "flv"
+                               << words("-f flv -vcodec libx264 -vprofile main -preset medium -crf 18 "
+                                        "-acodec libmp3lame -aq 4 -ar 44100");
+        QTest::newRow("4 mkv") << qint64(4) << "mkv" << high;
+        QTest::newRow("5 m4v") << qint64(5) << "m4v" << def;
+        QTest::newRow("6 mpg") << qint64(6) << "mpg"
+                               << words("-vcodec mpeg1video -trellis 2 -me_range 16 -i_qfactor 0.71 -b_strategy 1 "
+                                        "-g 250 -qmin 3 -qmax 51 -qdiff 4 -sc_threshold 40 -crf 18 -threads 0 "
+                                        "-acodec libmp3lame -ab 128k -ar 44100 -ac 2 -strict experimental");
+        QTest::newRow("7 wmv") << qint64(7) << "wmv"
+                               << words("-vcodec wmv2 -trellis 2 -me_range 16 -i_qfactor 0.71 -g 250 -qmin 3 "
+                                        "-qmax 51 -qdiff 4 -sc_threshold 40 -crf 18 -acodec wmav2 -ab 128k "
+                                        "-ar 44100 -ac 2 -strict experimental");
+        QTest::newRow("8 webm") << qint64(8) << "webm"
+                                << words("-vcodec libvpx -me_range 16 -i_qfactor 0.71 -b_strategy 1 -qmin 3 "
+                                         "-qmax 51 -qdiff 4 -sc_threshold 40 -crf 18 -threads 0 -acodec libvorbis "
+                                         "-ab 128k -aq 4 -ar 22050 -ac 2 -strict experimental");
+        QTest::newRow("9") << qint64(9) << "mov" << def;
+        QTest::newRow("29") << qint64(29) << "mov" << def;
+        for (qint64 option = 30; option <= 33; ++option)
+            QTest::addRow("%lld", static_cast<long long>(option)) << option << "m4v" << def;
+        QTest::newRow("34") << qint64(34) << "mov" << def;
+        QTest::newRow("-1") << qint64(-1) << "mov" << def;
+        QTest::newRow("min") << std::numeric_limits<qint64>::min() << "mov" << def;
+        QTest::newRow("max") << std::numeric_limits<qint64>::max() << "mov" << def;
+    }
+
+    void optionTable()
+    {
+        QFETCH(qint64, option);
+        QFETCH(QString, extension);
+        QFETCH(QStringList, arguments);
+        QCOMPARE(formatFromExportOption(option), extension);
+        QCOMPARE(argumentsFromExportOption(option), arguments);
+    }
+
+    void listLengths()
+    {
+        const QList<qsizetype> lengths{20, 20, 18, 16, 18, 20, 34, 30, 32};
+        for (qint64 option = 0; option <= 8; ++option)
+            QCOMPARE(argumentsFromExportOption(option).size(), lengths.at(option));
+        // The default list keeps both "-threads", "0" pairs (positions 3-4 and 11-12, from 1).
+        const QStringList def = argumentsFromExportOption(0);
+        QCOMPARE(def.mid(2, 2), (QStringList{"-threads", "0"}));
+        QCOMPARE(def.mid(10, 2), (QStringList{"-threads", "0"}));
+        QCOMPARE(def.count(QStringLiteral("-threads")), 2);
+    }
+
+    void missingEncoderIsReplaced_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("encoders");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList def = words(DefaultList);
+        QStringList withAac = def;
+        withAac[13] = QStringLiteral("aac");
+        QTest::newRow("no libfaac") << def << QStringList{"aac", "libx264"} << withAac;
+        QTest::newRow("has libfaac") << def << QStringList{"aac", "libfaac"} << def;
+        QTest::newRow("not asked") << def << QStringList{} << def;
+        QTest::newRow("only after -acodec") << QStringList{"-metadata", "libfaac", "-acodec", "libfaac"}
+                                            << QStringList{"aac"}
+                                            << QStringList{"-metadata", "libfaac", "-acodec", "aac"};
+        QTest::newRow("other codecs kept") << words("-acodec libmp3lame") << QStringList{"aac"}
+                                           << words("-acodec libmp3lame");
+    }
+
+    void missingEncoderIsReplaced()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, encoders);
+        QFETCH(QStringList, expected);
+        QCOMPARE(argumentsForAvailableEncoders(arguments, QSet<QString>(encoders.begin(), encoders.end())), expected);
+    }
+
+    void encoderList()
+    {
+        const QString text = QStringLiteral("Encoders:\n V..... = Video\n A..... = Audio\n ------\n"
+                                            " V....D libx264              libx264 H.264\n"
+                                            " A..... aac                  AAC (Advanced Audio Coding)\n");
+        QCOMPARE(FfmpegEncoders::parseEncoderList(text), (QSet<QString>{"libx264", "aac"}));
+        QVERIFY(FfmpegEncoders::parseEncoderList(QStringLiteral("garbage")).isEmpty());
+
+        const QSet<QString> real = FfmpegEncoders::encodersOf(AppController::locateFfmpeg());
+        QVERIFY(real.contains(QStringLiteral("aac")));
+        QVERIFY(real.contains(QStringLiteral("libx264")));
+        QVERIFY(FfmpegEncoders::encodersOf(QStringLiteral("/nonexistent/ffmpeg")).isEmpty());
+    }
+
+    void names_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("outputName");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("twice") << "/in/trip.avi" << "FilenameFilename(watermarked)" << "triptrip(watermarked)";
+        QTest::newRow("case counts") << "/in/trip.avi" << "filename(watermarked)" << "filename(watermarked)";
+        QTest::newRow("no token") << "/in/trip.avi" << "holiday" << "holiday";
+        QTest::newRow("middle") << "/in/a b.mov" << "x-Filename-y" << "x-a b-y";
+        QTest::newRow("no re-scan") << "/in/Filename.mov" << "FilenameX" << "FilenameX";
+        QTest::newRow("no overlap") << "/in/z.mov" << "FilenameFilenam" << "zFilenam";
+        QTest::newRow("dots") << "/in/clip.final.mov" << "Filename" << "clip.final";
+    }
+
+    void names()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, outputName);
+        QFETCH(QString, expected);
+        QCOMPARE(replaceFilenameWithString(input, outputName), expected);
+    }
+
+    void proposedAndOutputPaths()
+    {
+        QCOMPARE(outputFilenameWithString(QStringLiteral("/Movies/Holiday.mov"), QStringLiteral("(watermarked)")),
+                 QStringLiteral("Holiday(watermarked)"));
+        QCOMPARE(outputFilenameWithString(QStringLiteral("/a/b/clip.final.mov"), QStringLiteral("(converted)")),
+                 QStringLiteral("clip.final(converted)"));
+        QCOMPARE(outputFilenameWithString(QStringLiteral("/a/b/README"), QStringLiteral("(converted)")),
+                 QStringLiteral("README(converted)"));
+        QCOMPARE(outputFilePathFor(QStringLiteral("/in/trip.avi"), QStringLiteral("/out"), QStringLiteral("Filename-small"), 8),
+                 QStringLiteral("/out/trip-small.webm"));
+        QCOMPARE(outputFilePathFor(QStringLiteral("/in/trip.avi"), QStringLiteral("/"), QStringLiteral("Filename"), 0),
+                 QStringLiteral("/trip.mov"));
+        QCOMPARE(outputFilePathFor(QStringLiteral("/in/trip.avi"), QStringLiteral("/out/"), QStringLiteral("x"), 31),
+                 QStringLiteral("/out/x.m4v"));
+        // A confirmed save path gives the folder and the name without its extension.
+        QCOMPARE(PathExtensions::deletingLastPathComponent(QStringLiteral("/Out/Filename.mov")), QStringLiteral("/Out"));
+        QCOMPARE(PathExtensions::baseName(QStringLiteral("/Out/Filename.mov")), QStringLiteral("Filename"));
+        QCOMPARE(PathExtensions::baseName(QStringLiteral("/Out/Filename.final")), QStringLiteral("Filename"));
+    }
+
+    void temporaryPaths()
+    {
+        const QString a = tempFilePath();
+        const QString b = tempFilePath();
+        QVERIFY(!a.isEmpty() && a != b);
+        const QFileInfo ia(a), ib(b);
+        QCOMPARE(ia.absolutePath(), ib.absolutePath());
+        QVERIFY(ia.fileName().startsWith(QLatin1String("Renquil-")) && ia.fileName().endsWith(QLatin1String(".png")));
+        const QString uuid = ia.fileName().mid(8, 36);
+        QCOMPARE(uuid, uuid.toUpper());
+        QCOMPARE(uuid.count(QLatin1Char('-')), 4);
+        QVERIFY(!ia.exists());
+
+        // The folder is the application's own, not the shared temporary directory.
+        const QString folder = PrivateTemporaryDirectory::path();
+        QCOMPARE(ia.absolutePath(), folder);
+        QVERIFY(QDir(folder) != QDir(QDir::tempPath()));
+        QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup
+                                                    | QFile::WriteOther | QFile::ExeGroup | QFile::ExeOther),
+                 QFileDevice::Permissions());
+
+        QFile png(a);
+        QVERIFY(png.open(QIODevice::WriteOnly));
+        png.close();
+        PrivateTemporaryDirectory::remove();
+        QVERIFY(!QFileInfo::exists(a));
+        QVERIFY(!QFileInfo::exists(folder));
+        // Used again, it comes back.
+        QVERIFY(QFileInfo(QFileInfo(tempFilePath()).absolutePath()).isDir());
+    }
+
+    void metadataPairs_data()
+    {
+        QTest::addColumn<QStringList>("keysAndValues");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("none") << QStringList{} << QStringList{};
+        QTest::newRow("author and title")
+            << QStringList{RQMetadataTitle, "Trip", RQMetadataAuthor, "Ann Lee"}
+            << QStringList{"-metadata", "author=Ann Lee", "-metadata", "artist=Ann Lee", "-metadata", "title=Trip"};
+        QTest::newRow("comments only") << QStringList{RQMetadataComments, "a \"quoted\"; $(x)"}
+                                       << QStringList{"-metadata", "comment=a \"quoted\"; $(x)"};
+        QTest::newRow("all in order")
+            << QStringList{RQMetadataComments, "8", RQMetadataGenre, "7", RQMetadataTrack, "6", RQMetadataAlbum, "5",
+                           RQMetadataDescription, "4", RQMetadataTitle, "3", RQMetadataCopyright, "2",
+                           RQMetadataAuthor, "1"}
+            << QStringList{"-metadata", "author=1", "-metadata", "artist=1", "-metadata", "copyright=2",
+                           "-metadata", "title=3", "-metadata", "description=4", "-metadata", "album=5",
+                           "-metadata", "track=6", "-metadata", "genre=7", "-metadata", "comment=8"};
+        QTest::newRow("unknown keys ignored") << QStringList{"RQMetadataOther", "x"} << QStringList{};
+    }
+
+    void metadataPairs()
+    {
+        QFETCH(QStringList, keysAndValues);
+        QFETCH(QStringList, expected);
+        QMap<QString, QString> dict;
+        for (qsizetype i = 0; i + 1 < keysAndValues.size(); i += 2)
+            dict.insert(keysAndValues.at(i), keysAndValues.at(i + 1));
+        QCOMPARE(metadataArguments(dict), expected);
+    }
+
+    void progress_data()
+    {
+        QTest::addColumn<QString>("chunk");
+        QTest::addColumn<qint64>("durationMs"); // -1: the item has no duration
+        QTest::addColumn<double>("expected");   // -1: the bar stays as it was
+        const QString line = QStringLiteral("frame=   90 fps= 30 q=28.0 size=     512kB time=00:01:30.50 bitrate=  46.3kbits/s");
+        QTest::newRow("the example") << line << qint64(181900) << 0.5;
+        QTest::newRow("ended by \\r") << line + QLatin1Char('\r') << qint64(181900) << 0.5;
+        QTest::newRow("two lines, first counts")
+            << line + QStringLiteral("\rframe=  120 time=00:02:00.00 bitrate=1\r") << qint64(181900) << 0.5;
+        QTest::newRow("no bitrate") << QStringLiteral("time=00:00:05.00\r") << qint64(10000) << 0.5;
+        QTest::newRow("hours") << QStringLiteral("time=01:00:00.00 bitrate=") << qint64(7200000) << 0.5;
+        QTest::newRow("N/A") << QStringLiteral("size=0kB time=N/A bitrate=N/A") << qint64(10000) << -1.0;
+        QTest::newRow("too few fields") << QStringLiteral("time=01:30 bitrate=1") << qint64(10000) << -1.0;
+        QTest::newRow("no time") << QStringLiteral("Stream mapping:\n") << qint64(10000) << -1.0;
+        QTest::newRow("field without a number") << QStringLiteral("time=xx:00:05.00 bitrate=") << qint64(10000) << 0.5;
+        QTest::newRow("under a second") << QStringLiteral("time=00:00:00.40 bitrate=") << qint64(800) << -1.0;
+        QTest::newRow("10.9 s reaches 1 at 10 s") << QStringLiteral("time=00:00:10.00 bitrate=") << qint64(10900) << 1.0;
+        QTest::newRow("past the end") << QStringLiteral("time=00:00:10.80 bitrate=") << qint64(10900) << 1.08;
+        QTest::newRow("no duration") << line << qint64(-1) << -1.0;
+    }
+
+    void progress()
+    {
+        QFETCH(QString, chunk);
+        QFETCH(qint64, durationMs);
+        QFETCH(double, expected);
+        const std::optional<MovieTime> duration =
+            durationMs < 0 ? std::nullopt : std::optional<MovieTime>(MovieTime::fromMilliseconds(durationMs));
+        const std::optional<double> value = AppController::progressForOutput(chunk, duration);
+        if (expected < 0) {
+            QVERIFY(!value);
+        } else {
+            QVERIFY(value);
+            QVERIFY2(qAbs(*value - expected) < 1e-9, qPrintable(QString::number(*value)));
+        }
+    }
+
+    void progressWithZeroTimeScale()
+    {
+        MovieTime zero{5000, 0, MovieTime::None};
+        QVERIFY(!AppController::progressForOutput(QStringLiteral("time=00:00:01.00 bitrate="), zero));
+        // Whole seconds by integer division of the time value by its scale.
+        MovieTime odd{1999, 1000, MovieTime::None};
+        QCOMPARE(*AppController::progressForOutput(QStringLiteral("time=00:00:00.50 bitrate="), odd), 0.5);
+    }
+
+    void lastErrorLine_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("input") << QStringList{"  Duration: N/A", "bad.mp4: Invalid data found when processing input"}
+                               << "bad.mp4: Invalid data found when processing input";
+        QTest::newRow("verdict skipped")
+            << QStringList{"[libx264 @ 0x1] height not divisible by 2", "Conversion failed!", "   "}
+            << "[libx264 @ 0x1] height not divisible by 2";
+        QTest::newRow("progress skipped") << QStringList{"Unknown encoder 'libfaac'", "frame=1 time=00:00:01.00 bitrate=1"}
+                                          << "Unknown encoder 'libfaac'";
+        QTest::newRow("verdict alone") << QStringList{"Conversion failed!"} << "Conversion failed!";
+        QTest::newRow("nothing") << QStringList{} << "";
+    }
+
+    void lastErrorLine()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, expected);
+        QCOMPARE(AppController::lastErrorLine(lines), expected);
+    }
+
+    void conflicts_data()
+    {
+        QTest::addColumn<QStringList>("inputs");
+        QTest::addColumn<QStringList>("outputs");
+        QTest::addColumn<QString>("outputName");
+        QTest::addColumn<QString>("mentions"); // empty: no conflict
+        QTest::newRow("fine") << QStringList{"in/a.mov", "in/b.mov"} << QStringList{"out/a.mp4", "out/b.mp4"}
+                              << "Filename" << "";
+        QTest::newRow("replaces its input") << QStringList{"in/a.mov"} << QStringList{"in/a.mov"} << "a"
+                                            << "would replace the queued video";
+        QTest::newRow("replaces another input") << QStringList{"in/a.mov", "in/b.mov"}
+                                                << QStringList{"out/a.mp4", "in/a.mov"} << "Filename"
+                                                << "would replace the queued video";
+        QTest::newRow("through a link") << QStringList{"in/a.mov"} << QStringList{"link/a.mov"} << "Filename"
+                                        << "would replace the queued video";
+        QTest::newRow("hidden item") << QStringList{"in/a.mov"} << QStringList{"in/hidden.mov"} << "hidden"
+                                     << "would replace the queued video";
+        QTest::newRow("no Filename") << QStringList{"in/a.mov", "in/b.mov"} << QStringList{"out/x.mp4", "out/x.mp4"}
+                                     << "x" << "does not contain";
+        QTest::newRow("queued twice") << QStringList{"in/a.mov", "in/a.mov"} << QStringList{"out/a.mp4", "out/a.mp4"}
+                                      << "Filename" << "queued twice";
+        QTest::newRow("same base name") << QStringList{"in/a.mov", "other/a.avi"}
+                                        << QStringList{"out/a.mp4", "out/a.mp4"} << "Filename" << "same name";
+    }
+
+    void conflicts()
+    {
+        QFETCH(QStringList, inputs);
+        QFETCH(QStringList, outputs);
+        QFETCH(QString, outputName);
+        QFETCH(QString, mentions);
+        QTemporaryDir dir;
+        QDir root(dir.path());
+        for (const char *sub : {"in", "other", "out"})
+            root.mkdir(QLatin1String(sub));
+        QVERIFY(QFile::link(root.filePath(QStringLiteral("in")), root.filePath(QStringLiteral("link"))));
+        for (const char *file : {"in/a.mov", "in/b.mov", "in/hidden.mov", "other/a.avi"}) {
+            QFile f(root.filePath(QLatin1String(file)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const auto absolute = [&](const QStringList &paths) {
+            QStringList result;
+            for (const QString &p : paths)
+                result << root.filePath(p);
+            return result;
+        };
+        QStringList queue = absolute(inputs);
+        queue << root.filePath(QStringLiteral("in/hidden.mov"));
+        const QString message = AppController::exportConflict(absolute(inputs), absolute(outputs), queue, outputName);
+        if (mentions.isEmpty())
+            QCOMPARE(message, QString());
+        else
+            QVERIFY2(message.contains(mentions), qPrintable(message));
+    }
+};
+
+RQ_TEST_MAIN(TestExportOptions)
+#include "tst_exportoptions.moc"

@@ -1,0 +1,220 @@
+#include "common/TestMain.h"
+
+#include "core/TaskWrapper.h"
+#include "core/TaskWrapperController.h"
+
+#include <QSignalSpy>
+
+#include <csignal>
+#include <sys/types.h>
+
+namespace {
+
+// Records the runner's reports in order.
+class Recorder : public TaskWrapperController
+{
+public:
+    QStringList events;
+    QStringList outputs;
+    int finished = 0;
+
+    void processStarted() override { events << QStringLiteral("started"); }
+    void appendOutput(const QString &output) override
+    {
+        events << QStringLiteral("output");
+        outputs << output;
+    }
+    void processFinished() override
+    {
+        events << QStringLiteral("finished");
+        ++finished;
+    }
+    QString joined() const { return outputs.join(QString()); }
+};
+
+QStringList shell(const QString &script)
+{
+    return {QStringLiteral("/bin/sh"), QStringLiteral("-c"), script};
+}
+
+bool processExists(qint64 pid)
+{
+    return pid > 0 && ::kill(pid_t(pid), 0) == 0;
+}
+
+} // namespace
+
+// The process runner: reports, output pieces, exit status, start failures
+// and cancelling.
+class TestExportProcess : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void reportsInOrder()
+    {
+        Recorder recorder;
+        TaskWrapper task(&recorder, shell(QStringLiteral("printf 'a\\n'; printf 'b\\n' >&2; printf 'c\\n'")));
+        task.startProcess();
+        // processStarted comes inside startProcess, nothing else does.
+        QCOMPARE(recorder.events, QStringList{"started"});
+        QTRY_COMPARE(recorder.finished, 1);
+        QCOMPARE(recorder.events.first(), QStringLiteral("started"));
+        QCOMPARE(recorder.events.last(), QStringLiteral("finished"));
+        // Standard error joins standard output in the order written.
+        QCOMPARE(recorder.joined(), QStringLiteral("a\nb\nc\n"));
+        QVERIFY(!recorder.outputs.contains(QString()));
+        QVERIFY(task.succeeded());
+        QVERIFY(task.hasExited());
+    }
+
+    void programWithoutArguments()
+    {
+        Recorder recorder;
+        TaskWrapper task(&recorder, {QStringLiteral("/bin/true")});
+        task.startProcess();
+        QTRY_COMPARE(recorder.finished, 1);
+        QVERIFY(task.succeeded());
+    }
+
+    void standardInputIsEmpty()
+    {
+        Recorder recorder;
+        TaskWrapper task(&recorder, shell(QStringLiteral("cat; echo end")));
+        task.startProcess();
+        QTRY_COMPARE(recorder.finished, 1);
+        QCOMPARE(recorder.joined(), QStringLiteral("end\n"));
+    }
+
+    void piecesFollowTheWrites()
+    {
+        Recorder recorder;
+        // Two progress lines, each ended by "\r", then a line cut between two writes.
+        TaskWrapper task(&recorder, shell(QStringLiteral(
+            "printf 'frame=1 time=00:00:01.00 bitrate=1\\rframe=2 time=00:00:02.00 bitrate=1\\r' >&2;"
+            "sleep 0.2; printf 'time=00:0' >&2; sleep 0.2; printf '0:03.00 bitrate=1\\r' >&2")));
+        task.startProcess();
+        QTRY_COMPARE(recorder.finished, 1);
+        QCOMPARE(recorder.outputs,
+                 (QStringList{"frame=1 time=00:00:01.00 bitrate=1\r", "frame=2 time=00:00:02.00 bitrate=1\r",
+                              "time=00:0", "0:03.00 bitrate=1\r"}));
+    }
+
+    void utf8CutBetweenReads()
+    {
+        Recorder recorder;
+        TaskWrapper task(&recorder, shell(QStringLiteral("printf '\\303'; sleep 0.2; printf '\\251t\\n'")));
+        task.startProcess();
+        QTRY_COMPARE(recorder.finished, 1);
+        QCOMPARE(recorder.joined(), QString::fromUtf8("\xc3\xa9t\n"));
+    }
+
+    void lastWordsArriveBeforeTheEnd()
+    {
+        Recorder recorder;
+        TaskWrapper task(&recorder, shell(QStringLiteral("printf 'x: Invalid data found\\n' >&2; exit 1")));
+        task.startProcess();
+        QTRY_COMPARE(recorder.finished, 1);
+        QCOMPARE(recorder.joined(), QStringLiteral("x: Invalid data found\n"));
+        QVERIFY(!task.succeeded());
+        QCOMPARE(task.exitCode(), 1);
+        QCOMPARE(task.exitStatus(), QProcess::NormalExit);
+    }
+
+    void killedIsAFailure()
+    {
+        Recorder recorder;
+        TaskWrapper task(&recorder, shell(QStringLiteral("kill -9 $$")));
+        task.startProcess();
+        QTRY_COMPARE(recorder.finished, 1);
+        QVERIFY(!task.succeeded());
+        QCOMPARE(task.exitStatus(), QProcess::CrashExit);
+    }
+
+    void failedStart_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("missing program") << QStringList{"/nonexistent/ffmpeg", "-y"};
+        QTest::newRow("not executable") << QStringList{"/etc/hostname"};
+        QTest::newRow("empty list") << QStringList{};
+    }
+
+    void failedStart()
+    {
+        QFETCH(QStringList, arguments);
+        Recorder recorder;
+        TaskWrapper task(&recorder, arguments);
+        QSignalSpy exited(&task, &TaskWrapper::exited);
+        task.startProcess();
+        // The end is never reported from inside startProcess.
+        QCOMPARE(recorder.events, QStringList{"started"});
+        QTRY_COMPARE(recorder.finished, 1);
+        QCOMPARE(exited.count(), 1);
+        QVERIFY(task.failedToStart());
+        QVERIFY(!task.succeeded());
+        QVERIFY(!task.errorString().isEmpty());
+        // Exactly one end, even with time to spare.
+        QTest::qWait(50);
+        QCOMPARE(recorder.finished, 1);
+    }
+
+    void cancelStopsReporting()
+    {
+        Recorder recorder;
+        TaskWrapper task(&recorder, shell(QStringLiteral("echo $$; while :; do echo tick; sleep 0.05; done")));
+        QSignalSpy exited(&task, &TaskWrapper::exited);
+        task.startProcess();
+        QTRY_VERIFY(recorder.outputs.size() >= 2);
+        const qint64 pid = recorder.outputs.first().trimmed().toLongLong();
+        QVERIFY(processExists(pid));
+        const qsizetype seen = recorder.outputs.size();
+        task.cancelProcess();
+        QTRY_COMPARE(exited.count(), 1);
+        QVERIFY(!task.isRunning());
+        QVERIFY(!processExists(pid));
+        QCOMPARE(recorder.finished, 0);
+        QCOMPARE(recorder.outputs.size(), seen);
+    }
+
+    void cancelKillsAStubbornChild()
+    {
+        Recorder recorder;
+        TaskWrapper task(&recorder, shell(QStringLiteral("trap '' TERM; echo ready; while :; do sleep 0.05; done")));
+        task.setKillTimeout(200);
+        QSignalSpy exited(&task, &TaskWrapper::exited);
+        task.startProcess();
+        QTRY_COMPARE(recorder.joined(), QStringLiteral("ready\n"));
+        task.cancelProcess();
+        QTRY_COMPARE(exited.count(), 1);
+        QCOMPARE(recorder.finished, 0);
+    }
+
+    void terminateAndWaitForQuitting()
+    {
+        Recorder recorder;
+        TaskWrapper task(&recorder, shell(QStringLiteral("trap '' TERM; echo $$; while :; do sleep 0.05; done")));
+        task.startProcess();
+        QTRY_VERIFY(!recorder.outputs.isEmpty());
+        const qint64 pid = recorder.outputs.first().trimmed().toLongLong();
+        task.terminateAndWait(200);
+        QVERIFY(!task.isRunning());
+        QVERIFY(!processExists(pid));
+        QCOMPARE(recorder.finished, 0);
+    }
+
+    void cancelBeforeTheStartFailureArrives()
+    {
+        Recorder recorder;
+        TaskWrapper task(&recorder, {QStringLiteral("/nonexistent/ffmpeg")});
+        QSignalSpy exited(&task, &TaskWrapper::exited);
+        task.startProcess();
+        task.cancelProcess();
+        QTRY_COMPARE(exited.count(), 1);
+        QTest::qWait(20);
+        QCOMPARE(recorder.finished, 0);
+        QCOMPARE(exited.count(), 1);
+    }
+};
+
+RQ_TEST_MAIN(TestExportProcess)
+#include "tst_exportprocess.moc"
