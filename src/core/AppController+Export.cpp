@@ -376,13 +376,6 @@ void AppController::workFile()
     ffmpegTask->startProcess();
 }
 
-QStringList AppController::watermarkArgumentsForItem(const RQObjectPtr &, QString *failure)
-{
-    if (failure)
-        *failure = tr("The watermark could not be prepared for this file.");
-    return {};
-}
-
 void AppController::itemFailedBeforeStart(const QString &failure)
 {
     finishItem(ExportResult::Failed, failure, -1);
@@ -514,6 +507,7 @@ void AppController::endBatch()
     m_exporting = false;
     m_cancelling = false;
     hideProgressSheet();
+    restoreWatermarkAfterExport();
     // A confirmation still on screen no longer has a batch to act on.
     if (QMessageBox *alert = m_cancelAlert) {
         m_cancelAlert = nullptr;

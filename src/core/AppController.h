@@ -31,6 +31,7 @@ class GuideBox;
 class TaskWrapper;
 class MovieView;
 class ImageBrowserView;
+class QAction;
 class QFileDialog;
 class QMessageBox;
 
@@ -229,6 +230,40 @@ private:
 public:
 
     // ---- watermark actions (AppController+Watermark) ----
+    // The watermark menu's action: its item's tag (QAction::data()) 1 adds an
+    // image watermark, any other a text watermark; then the text item (tag 2)
+    // is disabled when it was the sender, else enabled again.
+    void insertMenuAction(QAction *sender);
+    void addTextWatermark();
+    // Asks for an image file ("Image Watermark") and lays it out. A cancelled
+    // panel, or a file that does not decode (with a message), changes nothing.
+    void addImageWatermark();
+    // Marks the pop-up's item at index `option` (1 image, 2 text) and no other.
+    void setWatermarkOption(std::int64_t option);
+    // Lays the active watermark out again over the selected item; before the
+    // editor holds a kind (an image chosen with an empty queue), the pop-up's
+    // mark decides.
+    void updateWatermarkView();
+    void updateTextView();
+    void updateImageView();
+    // The end of every batch: the filter chain's output reaches the preview
+    // again, and an image watermark is laid out again at preview size.
+    void restoreWatermarkAfterExport();
+    // The open panel's filter: every image type the image reader decodes.
+    static QString imageFileFilter();
+    // Answers the image open panel in place of the user (tests): gets the
+    // panel, set up; returns the chosen path, or an empty text for "cancel".
+    std::function<QString(QFileDialog &panel)> imagePanelResponder;
+    QMessageBox *watermarkMessage() const;
+
+Q_SIGNALS:
+    // A message about the watermark was shown to the user.
+    void watermarkMessageShown(const QString &text, const QString &informativeText);
+
+private:
+    QPointer<QMessageBox> m_watermarkMessage;
+
+public:
 
     // ---- window wiring (AppController+Window) ----
 

@@ -7,6 +7,9 @@
 #include "mediainfo/InspectorController.h"
 #include "watermark/CustomImageView.h"
 #include "watermark/CustomTextView.h"
+#include "core/WatermarkInterface.h"
+#include "watermark/ImageProcessor.h"
+#include "watermark/ImageWatermarkPanel.h"
 #include "watermark/TextWatermarkPanel.h"
 #include "watermark/WatermarkController.h"
 #include "core/ExportInterface.h"
@@ -132,23 +135,17 @@ void MainInterface::buildWatermarkEditor()
     textView->setObjectName(QStringLiteral("textView"));
     textView->hide();
 
-    const auto makePanel = [this](const QString &name, const QString &title) {
-        auto *panel = new QWidget(mainWindow, Qt::Tool);
-        panel->setObjectName(name);
-        panel->setWindowTitle(title);
-        panel->setAttribute(Qt::WA_ShowWithoutActivating);
-        panel->resize(280, 320);
-        return panel;
-    };
-
+    auto *imageProcessor = new ImageProcessor(watermarkController);
+    watermarkController->imageProcessor = imageProcessor;
     watermarkController->imageView = imageView;
     watermarkController->textView = textView;
-    watermarkController->imageWatermarkPanel =
-        makePanel(QStringLiteral("imageWatermarkPanel"), tr("Image Watermark"));
+    watermarkController->imageWatermarkPanel = new ImageWatermarkPanel(watermarkController, imageProcessor, mainWindow);
     watermarkController->textWatermarkPanel = new TextWatermarkPanel(watermarkController, mainWindow);
+    watermarkController->awakeFromNib();
 
     appController->watermarkController = watermarkController;
     appController->imageView = imageView;
+    WatermarkInterface::build(appController, watermarkController, mainWindow, bottomBar);
 }
 
 void MainInterface::buildExportUi()

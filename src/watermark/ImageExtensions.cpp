@@ -4,6 +4,7 @@
 #include "platform/LanczosScale.h"
 #include "watermark/BitmapImageRepExtensions.h"
 
+#include <QImageReader>
 #include <QPainter>
 #include <QWidget>
 
@@ -12,6 +13,22 @@
 #include <limits>
 
 namespace ImageExtensions {
+
+Image imageWithContentsOfFile(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    QImage pixels;
+    if (!reader.read(&pixels) || pixels.isNull())
+        return {};
+    // One pixel, one point, whatever the file says of its resolution.
+    pixels.setDevicePixelRatio(1.0);
+    Image image(QSizeF(pixels.size()));
+    image.addRepresentation(ImageRep::bitmap(pixels));
+    return image;
+}
 
 Image imageWithSize(const Image &image, QSizeF size, QSizeF fromSize, const QWidget *view)
 {

@@ -6,7 +6,14 @@
 class Image;
 class QWidget;
 
+class QString;
+
 namespace ImageExtensions {
+
+// The first image of a file, as the image reader decodes it (no orientation
+// applied), as an image of its pixel size; a null image when the file cannot
+// be read or decoded.
+Image imageWithContentsOfFile(const QString &path);
 
 // The image rescaled with Lanczos resampling by one factor on both axes:
 // size.width / fromSize.width, taken in single precision (the heights take no

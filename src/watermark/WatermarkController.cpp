@@ -1,5 +1,6 @@
 #include "watermark/WatermarkController.h"
 
+#include "core/String+Extensions.h"
 #include "watermark/CustomImageView.h"
 #include "watermark/CustomTextView.h"
 #include "watermark/PlacementGeometry.h"
@@ -81,8 +82,8 @@ void WatermarkController::openWatermarkPanel()
 
 QString WatermarkController::freshTemporaryPngPath()
 {
-    const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("Renquil-%1.png").arg(uuid));
+    // "Renquil-<UUID>.png" in the application's private temporary folder.
+    return StringExtensions::tempFilePath();
 }
 
 bool WatermarkController::writePngFile(const QImage &image, const QString &path)
@@ -108,5 +109,7 @@ QString WatermarkController::writeCGImageToFile(const QImage &image)
     if (image.isNull())
         return {};
     const QString path = freshTemporaryPngPath();
+    if (path.isEmpty())
+        return {};
     return writePngFile(image, path) ? path : QString();
 }

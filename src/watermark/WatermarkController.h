@@ -12,8 +12,12 @@
 #include <QSizeF>
 #include <QString>
 
+#include <optional>
+
 class QAction;
+class QSlider;
 class QWidget;
+class Image;
 class CustomView;
 class CustomImageView;
 class CustomTextView;
@@ -52,8 +56,8 @@ public:
     // with no watermark it does nothing.
     void openWatermarkPanel();
 
-    // Writes the image as a PNG to a fresh temporary file ("Renquil-<UUID>.png")
-    // and returns its path; an empty path, and no file left, when the image is
+    // Writes the image as a PNG to a fresh file "Renquil-<UUID>.png" in the
+    // application's private temporary folder and returns its path; an empty path, and no file left, when the image is
     // null or the file cannot be created or written.
     static QString writeCGImageToFile(const QImage &image);
     // Writes the image as a PNG to a file created at `path`, which must not
@@ -137,6 +141,51 @@ public:
     // finite positive number (the text view's imageSize then stays), when the
     // text renders to nothing, or when the PNG cannot be written.
     QString retrieveFinalText(double ratio, QString *failure = nullptr);
+
+    // ---- the image half (WatermarkController+Image) ----
+    QPointer<QSlider> alphaSlider; // the image panel's opacity slider, 0 to 100
+
+    // Connects the image half once the outlets are set: the filter chain's
+    // output reaches the image view while needsDisplay is true, and a resize
+    // of the image view sets the chain's scale factor.
+    void awakeFromNib();
+
+    // The layout of an image of `originalSize` pixels for an item of `ratio`
+    // video pixels per preview point in an overlay of `window` points: shrunk
+    // to 0.9 of the tighter fit when it is larger than the overlay (strictly),
+    // rounded to whole points (halves away from zero). None for a ratio or
+    // size that is not finite and positive, an overlay without area, or a
+    // layout that rounds to nothing.
+    struct ImageLayout {
+        double adjustRatio = 1.0;
+        double screenWidth = 0.0;
+        double screenHeight = 0.0;
+    };
+    static std::optional<ImageLayout> imageLayout(QSizeF originalSize, double ratio, QSizeF window);
+    // The size an image shrunk by adjustRatio is pre-scaled to for export:
+    // one pixel less than the rounded product on each axis.
+    static QSizeF exportPreScaleSize(QSizeF originalSize, double adjustRatio);
+
+    // Switches to the image watermark and lays the image file out for an item
+    // of `ratio`, at one image pixel on one video pixel times the fit and the
+    // chain's scale factor, at the image view's anchored position. Refused
+    // (false, nothing changes) when the file does not decode or imageLayout()
+    // gives none.
+    bool setInitialImageView(const QString &path, double ratio);
+    // Renders the image at export size through the chain, at the image view's
+    // opacity, into a fresh temporary PNG and returns its path. An empty path,
+    // with the reason in `failure`, when the file no longer decodes, when the
+    // image was never laid out, or when nothing could be rendered or written.
+    QString retrieveFinalImage(const QString &path, QString *failure = nullptr);
+    void setInputImage(const Image &image);
+    // The chain's output into the image view.
+    void updateResultImage();
+    void watermarkDidResize(CustomView *view);
+    // The opacity slider's action (0 to 1).
+    void setImageAlpha(double alpha);
+    // The image panel's restore button: full opacity, filters at their defaults
+    // (the scale and its factor stay).
+    void restoreDefaults();
 
 Q_SIGNALS:
     // The text half's state changed; the text panel follows.

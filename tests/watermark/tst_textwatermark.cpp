@@ -2,6 +2,7 @@
 
 #include "core/BorderlessWindow.h"
 #include "platform/ColorWell.h"
+#include "platform/PrivateTemporaryDirectory.h"
 #include "platform/Settings.h"
 #include "platform/StyledText.h"
 #include "watermark/CustomTextView.h"
@@ -28,7 +29,7 @@ const QString RQTextFontFamily = QStringLiteral("RQTextFontFamily");
 
 QStringList temporaryPngs()
 {
-    return QDir::temp().entryList({QStringLiteral("Renquil-*.png")}, QDir::Files);
+    return QDir(PrivateTemporaryDirectory::path()).entryList({QStringLiteral("Renquil-*.png")}, QDir::Files);
 }
 
 } // namespace

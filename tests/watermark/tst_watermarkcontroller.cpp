@@ -4,6 +4,7 @@
 #include "core/BorderlessWindow.h"
 #include "core/MainInterface.h"
 #include "platform/ColorArchive.h"
+#include "platform/PrivateTemporaryDirectory.h"
 #include "platform/Settings.h"
 #include "watermark/CustomImageView.h"
 #include "watermark/CustomTextView.h"
@@ -36,7 +37,7 @@ public:
 
 QStringList temporaryPngs()
 {
-    return QDir::temp().entryList({QStringLiteral("Renquil-*.png")}, QDir::Files | QDir::System);
+    return QDir(PrivateTemporaryDirectory::path()).entryList({QStringLiteral("Renquil-*.png")}, QDir::Files | QDir::System);
 }
 
 } // namespace
@@ -211,7 +212,8 @@ private Q_SLOTS:
         QVERIFY(!first.isEmpty() && !second.isEmpty());
         QVERIFY(first != second);
         const QFileInfo info(first);
-        QCOMPARE(info.absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+        // In the application's private temporary folder.
+        QCOMPARE(info.absolutePath(), QFileInfo(PrivateTemporaryDirectory::path()).absoluteFilePath());
         QVERIFY(info.fileName().startsWith(QStringLiteral("Renquil-")) && info.fileName().endsWith(QStringLiteral(".png")));
         // The UUID in upper case.
         QCOMPARE(info.fileName(), info.fileName().left(8) + info.fileName().mid(8, 36).toUpper() + QStringLiteral(".png"));

@@ -1,0 +1,195 @@
+// The image half of the watermark controller: the layout of an image file
+// over the preview, the filter chain's output in the image view, the resize
+// that sets the chain's scale, the opacity, and the image rendered for export.
+
+#include "watermark/WatermarkController.h"
+
+#include "platform/Image.h"
+#include "watermark/BitmapImageRepExtensions.h"
+#include "watermark/CustomImageView.h"
+#include "watermark/ImageExtensions.h"
+#include "watermark/ImageProcessor.h"
+
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool positiveFinite(double value)
+{
+    return std::isfinite(value) && value > 0.0;
+}
+
+} // namespace
+
+void WatermarkController::awakeFromNib()
+{
+    if (imageProcessor)
+        connect(imageProcessor, &ImageProcessor::outputCIImageChanged, this,
+                [this] {
+                    if (needsDisplay)
+                        updateResultImage();
+                },
+                Qt::UniqueConnection);
+    if (CustomImageView *view = imageView)
+        connect(view, &CustomView::watermarkResized, this, &WatermarkController::watermarkDidResize,
+                Qt::UniqueConnection);
+}
+
+std::optional<WatermarkController::ImageLayout> WatermarkController::imageLayout(QSizeF originalSize, double ratio,
+                                                                                 QSizeF window)
+{
+    const double ow = originalSize.width();
+    const double oh = originalSize.height();
+    const double W = window.width();
+    const double H = window.height();
+    if (!positiveFinite(ratio) || !positiveFinite(ow) || !positiveFinite(oh) || !positiveFinite(W)
+        || !positiveFinite(H))
+        return std::nullopt;
+    const double d = ow / ratio;
+    const double g = oh / ratio;
+    ImageLayout layout;
+    if (d > W || g > H)
+        layout.adjustRatio = 0.9 * std::min(W / d, H / g);
+    // std::round takes halves away from zero.
+    layout.screenWidth = std::round(d * layout.adjustRatio);
+    layout.screenHeight = std::round(g * layout.adjustRatio);
+    if (!positiveFinite(layout.screenWidth) || !positiveFinite(layout.screenHeight))
+        return std::nullopt;
+    return layout;
+}
+
+QSizeF WatermarkController::exportPreScaleSize(QSizeF originalSize, double adjustRatio)
+{
+    return {std::round(originalSize.width() * adjustRatio) - 1.0, std::round(originalSize.height() * adjustRatio) - 1.0};
+}
+
+bool WatermarkController::setInitialImageView(const QString &path, double ratio)
+{
+    CustomImageView *view = imageView;
+    if (!view)
+        return false;
+    const QSizeF original = view->originalImageSize();
+    const QSizeF window = view->windowSize();
+    const std::optional<ImageLayout> layout = imageLayout(original, ratio, window);
+    if (!layout)
+        return false;
+    const Image image = ImageExtensions::imageWithContentsOfFile(path);
+    if (image.isNull())
+        return false;
+    const Image laidOut = ImageExtensions::imageWithSize(
+        image, QSizeF(layout->screenWidth, layout->screenHeight), original, view);
+    if (laidOut.isNull())
+        return false;
+
+    m_option = WatermarkOptionImage;
+    adjustRatio = layout->adjustRatio;
+    view->setRatio(ratio);
+    screenWidth = layout->screenWidth;
+    screenHeight = layout->screenHeight;
+
+    const double sf = imageProcessor ? imageProcessor->scaleFactor() : 1.0;
+    const QPointF origin = calculateWatermarkPosition(QSizeF(screenWidth * sf, screenHeight * sf), window, false);
+    view->setFrame(CustomView::Rect{origin.x(), origin.y(), screenWidth, screenHeight});
+
+    // The chain announces its new output; with needsDisplay it reaches the view.
+    setInputImage(laidOut);
+    if (!imageProcessor && needsDisplay)
+        view->setImageRep(BitmapImageRepExtensions::bitmapImageRepFromNSImage(laidOut));
+
+    const CustomView::Rect shown = view->currentRect();
+    view->setImageSize(QSizeF(shown.width * ratio, shown.height * ratio));
+    return true;
+}
+
+void WatermarkController::setInputImage(const Image &image)
+{
+    if (imageProcessor)
+        imageProcessor->setInputImage(BitmapImageRepExtensions::bitmapImageRepFromNSImage(image));
+}
+
+void WatermarkController::updateResultImage()
+{
+    CustomImageView *view = imageView;
+    if (!view || !imageProcessor)
+        return;
+    const QImage output = imageProcessor->outputBitmapImageRep();
+    // An output that cannot be made leaves the picture shown.
+    if (!output.isNull())
+        view->setImageRep(output);
+}
+
+void WatermarkController::watermarkDidResize(CustomView *view)
+{
+    if (m_option != WatermarkOptionImage || !imageProcessor)
+        return;
+    CustomImageView *image = imageView;
+    if (!image || (view && view != image))
+        return;
+    const double factor =
+        image->currentRect().width * image->ratio() / (image->originalImageSize().width() * adjustRatio);
+    if (positiveFinite(factor))
+        imageProcessor->setScaleFactor(factor);
+}
+
+void WatermarkController::setImageAlpha(double alpha)
+{
+    CustomImageView *view = imageView;
+    if (!view || !std::isfinite(alpha))
+        return;
+    view->setAlpha(std::clamp(alpha, 0.0, 1.0));
+    view->update();
+}
+
+void WatermarkController::restoreDefaults()
+{
+    if (QSlider *slider = alphaSlider) {
+        const QSignalBlocker blocker(slider);
+        slider->setValue(slider->maximum());
+    }
+    if (CustomImageView *view = imageView)
+        view->setAlpha(1.0);
+    if (imageProcessor)
+        imageProcessor->setAllDefaults();
+}
+
+QString WatermarkController::retrieveFinalImage(const QString &path, QString *failure)
+{
+    const auto fail = [failure](const QString &reason) {
+        if (failure)
+            *failure = reason;
+        return QString();
+    };
+    CustomImageView *view = imageView;
+    if (!view || !imageProcessor)
+        return fail(tr("The image watermark is not available."));
+    if (!positiveFinite(adjustRatio))
+        return fail(tr("The image watermark was never placed over a video."));
+    Image image = ImageExtensions::imageWithContentsOfFile(path);
+    if (image.isNull())
+        return fail(tr("The watermark image \"%1\" can no longer be read.").arg(path));
+
+    const QSizeF original = view->originalImageSize();
+    if (adjustRatio != 1.0) {
+        const QSizeF size = exportPreScaleSize(original, adjustRatio);
+        if (!positiveFinite(size.width()) || !positiveFinite(size.height()))
+            return fail(tr("The watermark image is too small to be rendered."));
+        image = ImageExtensions::imageWithSize(image, size, original, view);
+        if (image.isNull())
+            return fail(tr("The watermark image could not be rendered at its export size."));
+    }
+    setInputImage(image);
+    const QImage output = imageProcessor->outputImage();
+    if (output.isNull())
+        return fail(tr("The watermark image could not be rendered at its export size."));
+    const QImage pixels = ImageExtensions::CGImageWithAlpha(Image::fromBitmap(output), view->alpha());
+    if (pixels.isNull())
+        return fail(tr("The watermark image could not be rendered at its export size."));
+    const QString written = writeCGImageToFile(pixels);
+    if (written.isEmpty())
+        return fail(tr("The watermark image could not be written to the temporary folder."));
+    return written;
+}
