@@ -23,17 +23,30 @@ bool positiveFinite(double value)
     return std::isfinite(value) && value > 0.0;
 }
 
+// The pixels of an image whose exact, fractional size is `exact`, truncated
+// to whole pixels as a render of that size truncates it: a fractional last
+// column and top row fall away.
+QImage truncatedToExtent(const QImage &image, QSizeF exact)
+{
+    // A hair of tolerance for what single-precision factors leave behind.
+    const double w = std::floor(exact.width() + 1e-3);
+    const double h = std::floor(exact.height() + 1e-3);
+    if (!(w >= 1.0 && h >= 1.0))
+        return {};
+    const int width = std::min(image.width(), int(std::min(w, double(image.width()))));
+    const int height = std::min(image.height(), int(std::min(h, double(image.height()))));
+    if (width == image.width() && height == image.height())
+        return image;
+    return image.copy(0, image.height() - height, width, height);
+}
+
 } // namespace
 
 void WatermarkController::awakeFromNib()
 {
     if (imageProcessor)
         connect(imageProcessor, &ImageProcessor::outputCIImageChanged, this,
-                [this] {
-                    if (needsDisplay)
-                        updateResultImage();
-                },
-                Qt::UniqueConnection);
+                &WatermarkController::outputCIImageDidChange, Qt::UniqueConnection);
     if (CustomImageView *view = imageView)
         connect(view, &CustomView::watermarkResized, this, &WatermarkController::watermarkDidResize,
                 Qt::UniqueConnection);
@@ -105,6 +118,12 @@ bool WatermarkController::setInitialImageView(const QString &path, double ratio)
     return true;
 }
 
+void WatermarkController::outputCIImageDidChange()
+{
+    if (needsDisplay)
+        updateResultImage();
+}
+
 void WatermarkController::setInputImage(const Image &image)
 {
     if (imageProcessor)
@@ -172,7 +191,11 @@ QString WatermarkController::retrieveFinalImage(const QString &path, QString *fa
     if (image.isNull())
         return fail(tr("The watermark image \"%1\" can no longer be read.").arg(path));
 
+    // The rescales keep fractional sizes, which the final render truncates:
+    // `exact` follows them (each factor taken in single precision, as the
+    // rescale takes it).
     const QSizeF original = view->originalImageSize();
+    QSizeF exact = original;
     if (adjustRatio != 1.0) {
         const QSizeF size = exportPreScaleSize(original, adjustRatio);
         if (!positiveFinite(size.width()) || !positiveFinite(size.height()))
@@ -180,11 +203,17 @@ QString WatermarkController::retrieveFinalImage(const QString &path, QString *fa
         image = ImageExtensions::imageWithSize(image, size, original, view);
         if (image.isNull())
             return fail(tr("The watermark image could not be rendered at its export size."));
+        exact *= double(float(size.width() / original.width()));
     }
+    if (imageProcessor->scalesImage())
+        exact *= double(float(imageProcessor->scaleFactor()));
     setInputImage(image);
-    const QImage output = imageProcessor->outputImage();
+    QImage output = imageProcessor->outputImage();
     if (output.isNull())
         return fail(tr("The watermark image could not be rendered at its export size."));
+    output = truncatedToExtent(output, exact);
+    if (output.isNull())
+        return fail(tr("The watermark image is too small to be rendered."));
     const QImage pixels = ImageExtensions::CGImageWithAlpha(Image::fromBitmap(output), view->alpha());
     if (pixels.isNull())
         return fail(tr("The watermark image could not be rendered at its export size."));

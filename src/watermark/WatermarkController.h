@@ -219,4 +219,6 @@ private:
     static QString freshTemporaryPngPath();
     // The default family's regular face at the current text size.
     QFont fallbackFont() const;
+    // The filter chain's new output reaches the view while needsDisplay.
+    void outputCIImageDidChange();
 };

@@ -1,0 +1,380 @@
+#include "common/TestMain.h"
+
+#include "core/BorderlessWindow.h"
+#include "platform/RecipeFilter.h"
+#include "platform/Settings.h"
+#include "watermark/CustomImageView.h"
+#include "watermark/CustomTextView.h"
+#include "watermark/ImageProcessor.h"
+#include "watermark/ImageWatermarkPanel.h"
+#include "watermark/SettingsExtensions.h"
+#include "watermark/WatermarkController.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QImageReader>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace {
+
+using Layout = WatermarkController::ImageLayout;
+
+// A picture with a red left half and a blue right half over a clear border.
+QImage twoColours(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int y = 1; y < h - 1; ++y)
+        for (int x = 1; x < w - 1; ++x)
+            image.setPixelColor(x, y, x < w / 2 ? QColor(220, 30, 30) : QColor(30, 30, 220));
+    return image;
+}
+
+QImage readPng(const QString &path)
+{
+    QImageReader reader(path);
+    return reader.read();
+}
+
+} // namespace
+
+class TestImageWatermark : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir files;
+    std::unique_ptr<QWidget> host;
+    QPointer<BorderlessWindow> overlay;
+    std::unique_ptr<ImageProcessor> processor;
+    std::unique_ptr<WatermarkController> controller;
+    QPointer<CustomImageView> imageView;
+    QPointer<CustomTextView> textView;
+
+    QString imageFile(const QString &name, int w, int h)
+    {
+        const QString path = files.filePath(name);
+        if (!QFile::exists(path))
+            twoColours(w, h).save(path);
+        return path;
+    }
+
+    // The image chosen as the watermark, laid out for `ratio`.
+    bool layOut(const QString &path, double ratio)
+    {
+        imageView->setOriginalImageSize(QSizeF(QImageReader(path).size()));
+        return controller->setInitialImageView(path, ratio);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        Settings::standard().removeObject(RQImageWatermarkPosition);
+        host = std::make_unique<QWidget>();
+        host->resize(800, 450);
+        overlay = new BorderlessWindow(host.get());
+        overlay->setGeometry(0, 0, 800, 450);
+        imageView = new CustomImageView(overlay);
+        textView = new CustomTextView(overlay);
+        processor = std::make_unique<ImageProcessor>();
+        controller = std::make_unique<WatermarkController>();
+        controller->imageView = imageView;
+        controller->textView = textView;
+        controller->imageProcessor = processor.get();
+        controller->awakeFromNib();
+    }
+
+    void cleanup()
+    {
+        controller.reset();
+        processor.reset();
+        host.reset();
+    }
+
+    void layoutTable_data()
+    {
+        QTest::addColumn<QSizeF>("original");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<QSizeF>("window");
+        QTest::addColumn<bool>("laidOut");
+        QTest::addColumn<double>("adjust");
+        QTest::addColumn<QSizeF>("screen");
+        const QSizeF preview(800, 450);
+        QTest::newRow("fits: 400x200 at 2.4") << QSizeF(400, 200) << 2.4 << preview << true << 1.0 << QSizeF(167, 83);
+        QTest::newRow("shrinks: 4000x1000 at 1") << QSizeF(4000, 1000) << 1.0 << preview << true << 0.18
+                                                 << QSizeF(720, 180);
+        QTest::newRow("exactly the window is not shrunk")
+            << QSizeF(1600, 900) << 2.0 << preview << true << 1.0 << QSizeF(800, 450);
+        QTest::newRow("taller than the window") << QSizeF(100, 900) << 1.0 << preview << true << 0.45
+                                                << QSizeF(45, 405);
+        QTest::newRow("halves away from zero") << QSizeF(5, 3) << 2.0 << preview << true << 1.0 << QSizeF(3, 2);
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("ratio 0 (not a movie)") << QSizeF(400, 200) << 0.0 << preview << false << 0.0 << QSizeF();
+        QTest::newRow("ratio NaN") << QSizeF(400, 200) << nan << preview << false << 0.0 << QSizeF();
+        QTest::newRow("ratio infinite") << QSizeF(400, 200) << inf << preview << false << 0.0 << QSizeF();
+        QTest::newRow("negative ratio") << QSizeF(400, 200) << -1.0 << preview << false << 0.0 << QSizeF();
+        QTest::newRow("no image size") << QSizeF(0, 0) << 1.0 << preview << false << 0.0 << QSizeF();
+        QTest::newRow("overlay without area") << QSizeF(400, 200) << 1.0 << QSizeF(0, 0) << false << 0.0 << QSizeF();
+        QTest::newRow("rounds to nothing") << QSizeF(1, 1) << 5.0 << preview << false << 0.0 << QSizeF();
+    }
+
+    void layoutTable()
+    {
+        QFETCH(QSizeF, original);
+        QFETCH(double, ratio);
+        QFETCH(QSizeF, window);
+        QFETCH(bool, laidOut);
+        QFETCH(double, adjust);
+        QFETCH(QSizeF, screen);
+        const std::optional<Layout> layout = WatermarkController::imageLayout(original, ratio, window);
+        QCOMPARE(layout.has_value(), laidOut);
+        if (!layout)
+            return;
+        QVERIFY(std::abs(layout->adjustRatio - adjust) < 1e-12);
+        QCOMPARE(QSizeF(layout->screenWidth, layout->screenHeight), screen);
+    }
+
+    void exportPreScaleIsOnePixelLess()
+    {
+        QCOMPARE(WatermarkController::exportPreScaleSize(QSizeF(4000, 1000), 0.18), QSizeF(719, 179));
+        QCOMPARE(WatermarkController::exportPreScaleSize(QSizeF(100, 900), 0.45), QSizeF(44, 404));
+    }
+
+    void layoutOverThePreview()
+    {
+        imageView->setImagePos(QSizeF(-0.0, 0.1)); // right edge, 10 % up
+        QVERIFY(layOut(imageFile("a.png", 400, 200), 2.4));
+        QCOMPARE(controller->option(), WatermarkOptionImage);
+        QCOMPARE(controller->adjustRatio, 1.0);
+        QCOMPARE(controller->screenWidth, 167.0);
+        QCOMPARE(controller->screenHeight, 83.0);
+        QCOMPARE(imageView->ratio(), 2.4);
+        // The chain's output is in the view at the laid-out size.
+        QCOMPARE(imageView->imageRep().size(), QSize(167, 83));
+        QCOMPARE(imageView->frame(), (CustomView::Rect{800 - 167, 45, 167, 83}));
+        QCOMPARE(imageView->imageSize(), QSizeF(167 * 2.4, 83 * 2.4));
+        QCOMPARE(processor->inputBitmapImageRep().size(), QSize(167, 83));
+    }
+
+    void refusedLayoutKeepsThePreviousState_data()
+    {
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<bool>("undecodable");
+        QTest::newRow("ratio 0") << 0.0 << false;
+        QTest::newRow("ratio NaN") << std::numeric_limits<double>::quiet_NaN() << false;
+        QTest::newRow("file no longer decodes") << 1.0 << true;
+    }
+
+    void refusedLayoutKeepsThePreviousState()
+    {
+        QFETCH(double, ratio);
+        QFETCH(bool, undecodable);
+        controller->setInitialTextView();
+        QVERIFY(layOut(imageFile("a.png", 400, 200), 2.4));
+        const CustomView::Rect frame = imageView->frame();
+        const QImage shown = imageView->imageRep();
+        QString path = imageFile("a.png", 400, 200);
+        if (undecodable) {
+            path = files.filePath("broken.png");
+            QFile broken(path);
+            QVERIFY(broken.open(QIODevice::WriteOnly));
+            broken.write("\x89PNG\r\n\x1a\nnot really");
+        }
+        QVERIFY(!controller->setInitialImageView(path, ratio));
+        QCOMPARE(controller->option(), WatermarkOptionImage);
+        QCOMPARE(controller->adjustRatio, 1.0);
+        QCOMPARE(imageView->ratio(), 2.4);
+        QCOMPARE(imageView->frame(), frame);
+        QCOMPARE(imageView->imageRep().cacheKey(), shown.cacheKey());
+
+        // Refused before any image was laid out: the text stays the kind.
+        controller->setInitialTextView();
+        QVERIFY(!controller->setInitialImageView(path, ratio));
+        QCOMPARE(controller->option(), WatermarkOptionText);
+    }
+
+    void exportSizes_data()
+    {
+        QTest::addColumn<QSize>("original");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<QSize>("png");
+        QTest::newRow("fits: the whole file") << QSize(400, 200) << 2.4 << QSize(400, 200);
+        QTest::newRow("shrunk: one pixel less") << QSize(4000, 1000) << 1.0 << QSize(719, 179);
+    }
+
+    void exportSizes()
+    {
+        QFETCH(QSize, original);
+        QFETCH(double, ratio);
+        QFETCH(QSize, png);
+        const QString file = imageFile(QStringLiteral("e%1.png").arg(original.width()), original.width(),
+                                       original.height());
+        QVERIFY(layOut(file, ratio));
+        const QImage preview = imageView->imageRep();
+        controller->needsDisplay = false;
+        const QString path = controller->retrieveFinalImage(file);
+        QVERIFY(!path.isEmpty());
+        const QImage exported = readPng(path);
+        QFile::remove(path);
+        QCOMPARE(exported.size(), png);
+        // The preview keeps its picture while needsDisplay is false.
+        QCOMPARE(imageView->imageRep().cacheKey(), preview.cacheKey());
+    }
+
+    void exportAtDefaultsIsTheFileItself()
+    {
+        const QString file = imageFile("a.png", 400, 200);
+        QVERIFY(layOut(file, 2.4));
+        controller->needsDisplay = false;
+        const QString path = controller->retrieveFinalImage(file);
+        const QImage exported = readPng(path).convertToFormat(QImage::Format_ARGB32);
+        QFile::remove(path);
+        QCOMPARE(exported, twoColours(400, 200));
+    }
+
+    void exportCarriesOpacityAndFilters()
+    {
+        const QString file = imageFile("a.png", 400, 200);
+        QVERIFY(layOut(file, 2.4));
+        controller->needsDisplay = false;
+
+        controller->setImageAlpha(0.5);
+        QCOMPARE(imageView->alpha(), 0.5);
+        QString path = controller->retrieveFinalImage(file);
+        QImage exported = readPng(path).convertToFormat(QImage::Format_ARGB32);
+        QFile::remove(path);
+        QVERIFY(std::abs(qAlpha(exported.pixel(100, 100)) - 128) <= 1);
+        QCOMPARE(qAlpha(exported.pixel(0, 0)), 0);
+
+        // No saturation: grey.
+        controller->setImageAlpha(1.0);
+        processor->colorControlsFilter()->setValue(QStringLiteral("inputSaturation"), 0.0);
+        path = controller->retrieveFinalImage(file);
+        exported = readPng(path).convertToFormat(QImage::Format_ARGB32);
+        QFile::remove(path);
+        const QRgb grey = exported.pixel(100, 100);
+        QVERIFY(std::abs(qRed(grey) - qGreen(grey)) <= 1 && std::abs(qGreen(grey) - qBlue(grey)) <= 1);
+    }
+
+    void resizeSetsTheScaleFactor()
+    {
+        const QString file = imageFile("a.png", 400, 200);
+        QVERIFY(layOut(file, 2.4));
+        QSignalSpy outputs(processor.get(), &ImageProcessor::outputCIImageChanged);
+
+        // The user drags a corner until the view is about half as wide.
+        const double sf = 0.50375;
+        CustomView::Rect half = imageView->frame();
+        half.width = sf * 400.0 / 2.4;
+        half.height = half.width / 2.0;
+        imageView->setCurrentRect(half);
+        controller->watermarkDidResize(imageView);
+        QVERIFY(std::abs(processor->scaleFactor() - sf) < 1e-12);
+        QCOMPARE(outputs.count(), 1);
+        // The chain's re-sampled output replaces the stretched picture.
+        QCOMPARE(imageView->imageRep().width(), int(std::lround(167 * sf)));
+
+        // Exported at the new scale, the fractional size truncated.
+        controller->needsDisplay = false;
+        QString path = controller->retrieveFinalImage(file);
+        QCOMPARE(readPng(path).size(), QSize(201, 100)); // 201.5 x 100.75
+        QFile::remove(path);
+        controller->needsDisplay = true;
+
+        // A video with twice the ratio: half the size on screen, the same export.
+        QVERIFY(layOut(file, 4.8));
+        QCOMPARE(controller->screenWidth, 83.0);
+        QVERIFY(std::abs(processor->scaleFactor() - sf) < 1e-12);
+        controller->needsDisplay = false;
+        path = controller->retrieveFinalImage(file);
+        QCOMPARE(readPng(path).size(), QSize(201, 100));
+        QFile::remove(path);
+        controller->needsDisplay = true;
+
+        // A second file starts at the first one's factor.
+        QVERIFY(layOut(imageFile("b.png", 200, 100), 1.0));
+        QVERIFY(std::abs(processor->scaleFactor() - sf) < 1e-12);
+    }
+
+    void resizeWhileTextIsActiveChangesNothing()
+    {
+        QVERIFY(layOut(imageFile("a.png", 400, 200), 2.4));
+        controller->setInitialTextView();
+        CustomView::Rect half = imageView->frame();
+        half.width /= 2;
+        imageView->setCurrentRect(half);
+        controller->watermarkDidResize(imageView);
+        QCOMPARE(processor->scaleFactor(), 1.0);
+    }
+
+    void resizeSignalReachesTheController()
+    {
+        QVERIFY(layOut(imageFile("a.png", 400, 200), 1.0));
+        host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.get()));
+        // Drag the top-right handle to the left, y downward in the widget.
+        const QRect onScreen = imageView->geometry();
+        const QPoint handle = onScreen.topRight() + QPoint(-3, 3);
+        QTest::mousePress(imageView, Qt::LeftButton, {}, imageView->mapFrom(overlay, handle));
+        QMouseEvent move(QEvent::MouseMove, QPointF(imageView->mapFrom(overlay, handle - QPoint(100, 0))),
+                         imageView->mapToGlobal(QPointF(imageView->mapFrom(overlay, handle - QPoint(100, 0)))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(imageView, &move);
+        QTest::mouseRelease(imageView, Qt::LeftButton, {}, imageView->mapFrom(overlay, handle - QPoint(100, 0)));
+        QVERIFY(processor->scaleFactor() < 1.0);
+        QVERIFY(std::abs(processor->scaleFactor() - imageView->currentRect().width / 400.0) < 1e-9);
+    }
+
+    void restoreDefaultsKeepsTheScaleAndThePlace()
+    {
+        ImageWatermarkPanel panel(controller.get(), processor.get());
+        QCOMPARE(controller->alphaSlider.data(), panel.alphaSlider());
+        imageView->setImagePos(QSizeF(0.25, -0.5));
+        QVERIFY(layOut(imageFile("a.png", 400, 200), 1.0));
+        processor->setScaleFactor(0.5);
+        panel.alphaSlider()->setValue(30);
+        QCOMPARE(imageView->alpha(), 0.3);
+        panel.sepiaSwitch()->setChecked(true);
+        QVERIFY(processor->toneImage());
+        panel.parameterSlider(QStringLiteral("CIColorControls/inputSaturation"))->setValue(0);
+        QCOMPARE(processor->colorControlsFilter()->value(QStringLiteral("inputSaturation")).toDouble(), 0.0);
+
+        QTest::mouseClick(panel.restoreButton(), Qt::LeftButton);
+
+        QCOMPARE(panel.alphaSlider()->value(), 100);
+        QCOMPARE(imageView->alpha(), 1.0);
+        QVERIFY(!processor->toneImage());
+        QVERIFY(!panel.sepiaSwitch()->isChecked());
+        QCOMPARE(processor->colorControlsFilter()->value(QStringLiteral("inputSaturation")).toDouble(), 1.0);
+        QCOMPARE(panel.parameterSlider(QStringLiteral("CIColorControls/inputSaturation"))->value(),
+                 ImageWatermarkPanel::sliderPosition(1.0, 0.0, 2.0));
+        QCOMPARE(processor->scaleFactor(), 0.5);
+        QCOMPARE(imageView->imagePos(), QSizeF(0.25, -0.5));
+    }
+
+    void exportRefusals()
+    {
+        QString failure;
+        // Never laid out.
+        QVERIFY(controller->retrieveFinalImage(imageFile("a.png", 400, 200), &failure).isEmpty());
+        QVERIFY(!failure.isEmpty());
+        // The file went away after it was laid out.
+        const QString moved = files.filePath("moved.png");
+        QVERIFY(QFile::copy(imageFile("a.png", 400, 200), moved));
+        QVERIFY(layOut(moved, 1.0));
+        QVERIFY(QFile::remove(moved));
+        failure.clear();
+        QVERIFY(controller->retrieveFinalImage(moved, &failure).isEmpty());
+        QVERIFY(failure.contains(QStringLiteral("moved.png")));
+    }
+};
+
+RQ_TEST_MAIN(TestImageWatermark)
+#include "tst_imagewatermark.moc"
