@@ -1,0 +1,336 @@
+#include "common/Fixtures.h"
+#include "common/TestMain.h"
+
+#include "core/AppController.h"
+#include "core/MainInterface.h"
+#include "mediainfo/MediaInfoWrapper.h"
+#include "platform/ArrayController.h"
+#include "platform/PrivateTemporaryDirectory.h"
+#include "platform/Settings.h"
+#include "platform/SoundPlayer.h"
+#include "platform/StyledText.h"
+#include "watermark/CustomImageView.h"
+#include "watermark/CustomTextView.h"
+#include "watermark/ImageProcessor.h"
+#include "watermark/SettingsExtensions.h"
+#include "watermark/WatermarkController.h"
+
+#include <QDir>
+#include <QMainWindow>
+#include <QFile>
+#include <QFileDialog>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+// A clip whose left half is green and right half blue, so that its
+// orientation shows, and a copy flagged as turned a quarter.
+QString clip(const QString &name, int width, int height)
+{
+    const QString path = QDir(Fixtures::directory()).filePath(name);
+    if (QFileInfo::exists(path))
+        return path;
+    const QString source = QStringLiteral("color=c=blue:s=%1x%2:d=1:r=10,drawbox=x=0:y=0:w=%3:h=%2:color=green:t=fill")
+                               .arg(width)
+                               .arg(height)
+                               .arg(width / 2);
+    if (!Fixtures::runFfmpeg({"-f", "lavfi", "-i", source, "-f", "lavfi", "-i", "anullsrc=r=44100:cl=mono", "-t", "1",
+                              "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", path}))
+        return QString();
+    return path;
+}
+
+QString rotatedClip(const QString &name, int width, int height)
+{
+    const QString path = QDir(Fixtures::directory()).filePath(name);
+    if (!QFileInfo::exists(path))
+        Fixtures::runFfmpeg({"-i", clip(QStringLiteral("src-") + name, width, height), "-c", "copy", "-metadata:s:v",
+                             "rotate=90", path});
+    return path;
+}
+
+// The first frame of a video as ffmpeg decodes it.
+QImage firstFrame(const QString &video)
+{
+    const QString png = video + QStringLiteral(".frame.png");
+    if (!Fixtures::runFfmpeg({"-i", video, "-frames:v", "1", png}))
+        return {};
+    QImage frame(png);
+    QFile::remove(png);
+    return frame.convertToFormat(QImage::Format_RGB32);
+}
+
+// The rotation an output still carries (tag or side data), as ffprobe says it.
+QString rotationOf(const QString &video)
+{
+    QProcess process;
+    process.start(Fixtures::ffprobeExecutable(),
+                  {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream_tags=rotate:stream_side_data=rotation",
+                   "-of", "default=nw=1", video});
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+bool isRed(QRgb p)
+{
+    return qRed(p) > 150 && qGreen(p) < 100 && qBlue(p) < 100;
+}
+
+// The smallest rectangle holding every pixel that passes the test.
+QRect boundingBox(const QImage &frame, bool (*test)(QRgb))
+{
+    QRect box;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            if (test(frame.pixel(x, y)))
+                box = box.united(QRect(x, y, 1, 1));
+    return box;
+}
+
+} // namespace
+
+// Watermarked exports with the real ffmpeg on tiny clips, through the whole
+// main window.
+class TestWatermarkExport : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir out;
+    std::unique_ptr<MainInterface> ui;
+    AppController *app = nullptr;
+    WatermarkController *watermark = nullptr;
+
+    void queue(const QStringList &paths)
+    {
+        QList<RQObjectPtr> items;
+        MediaInfoWrapper info;
+        for (const QString &path : paths) {
+            auto item = std::make_shared<RQObject>();
+            item->populateDataWithPath(path, info);
+            items << item;
+        }
+        app->inputFileArrayController->setArrangedObjects(items);
+        app->inputFileArrayController->setSelectionIndex(0);
+    }
+
+    bool exportAll()
+    {
+        QSignalSpy finished(app, &AppController::exportBatchFinished);
+        app->exportVideo();
+        if (!app->isExporting())
+            return false;
+        return finished.wait(120000);
+    }
+
+    QString output(const QString &input) const
+    {
+        return QDir(out.path()).filePath(QFileInfo(input).completeBaseName() + QStringLiteral("-wm.mov"));
+    }
+
+    void redTextInTheTopRightCorner()
+    {
+        watermark->textView->setImagePos(QSizeF(-0.0, -0.0));
+        app->addTextWatermark();
+        watermark->setInputText(QStringLiteral("WM"));
+        watermark->setCurrentColor(QColor(255, 0, 0));
+        watermark->setCurrentStrokeWidth(0);
+        watermark->setCurrentTextSize(48);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SoundPlayer::standard().setAudioOutput(QStringLiteral("null"));
+        QVERIFY(!clip(QStringLiteral("wide.mp4"), 480, 270).isEmpty());
+        QVERIFY(!rotatedClip(QStringLiteral("turned.mp4"), 480, 270).isEmpty());
+    }
+
+    void init()
+    {
+        for (const QString &key : {RQImageWatermarkPosition, RQTextWatermarkPosition, QStringLiteral("RQTextField")})
+            Settings::standard().removeObject(key);
+        ui = std::make_unique<MainInterface>();
+        app = ui->appController;
+        watermark = ui->watermarkController;
+        app->savePanelResponder = [this](QFileDialog &, const QString &) {
+            return QDir(out.path()).filePath(QStringLiteral("Filename-wm.mov"));
+        };
+        ui->show();
+        QVERIFY(QTest::qWaitForWindowExposed(ui->mainWindow));
+    }
+
+    void cleanup() { ui.reset(); }
+
+    void textOnPlainAndRotatedClips()
+    {
+        const QString wide = clip(QStringLiteral("wide.mp4"), 480, 270);
+        const QString turned = rotatedClip(QStringLiteral("turned.mp4"), 480, 270);
+        queue({wide, turned});
+        QCOMPARE(app->inputFileArrayController->objectAt(1)->width(), 270); // upright
+        redTextInTheTopRightCorner();
+        QVERIFY(exportAll());
+        for (const AppController::ExportResult &result : app->exportResults())
+            QVERIFY2(result.status == AppController::ExportResult::Succeeded, qPrintable(result.error));
+        QVERIFY(!QFileInfo::exists(app->tempFileName)); // each item's PNG is gone
+
+        const struct {
+            QString input;
+            QSize size;
+        } cases[] = {{wide, QSize(480, 270)}, {turned, QSize(270, 480)}};
+        for (const auto &c : cases) {
+            const QString video = output(c.input);
+            const QImage frame = firstFrame(video);
+            QCOMPARE(frame.size(), c.size);
+            QVERIFY2(rotationOf(video).isEmpty(), qPrintable(rotationOf(video)));
+            // Upright: the clip's green left half is the bottom once turned.
+            const bool sideways = c.size.width() < c.size.height();
+            const QRgb greenSide = sideways ? frame.pixel(c.size.width() / 2, c.size.height() - 10)
+                                            : frame.pixel(10, c.size.height() - 10);
+            QVERIFY(qGreen(greenSide) > 80 && qBlue(greenSide) < 80);
+
+            // The text in the top-right corner, at a size in step with the frame.
+            const double ratio = RQObject::ratioForSize(c.size.width(), c.size.height());
+            const QSizeF text = watermark->resultText(ratio).size();
+            const QRect red = boundingBox(frame, isRed);
+            QVERIFY2(!red.isEmpty(), qPrintable(video));
+            const QRectF expected(c.size.width() - text.width(), 0, text.width(), text.height());
+            QVERIFY2(expected.adjusted(-2, -2, 2, 2).contains(QRectF(red)),
+                     qPrintable(QStringLiteral("%1 red %2,%3 %4x%5")
+                                    .arg(video)
+                                    .arg(red.x())
+                                    .arg(red.y())
+                                    .arg(red.width())
+                                    .arg(red.height())));
+            QVERIFY(red.width() > text.width() / 2 && red.height() > text.height() / 3);
+            QVERIFY(red.right() >= c.size.width() - text.width() / 3);
+        }
+    }
+
+    void imageWithAlphaAndAFilter()
+    {
+        QTemporaryDir files;
+        const QString png = files.filePath(QStringLiteral("mark.png"));
+        QImage mark(60, 40, QImage::Format_ARGB32);
+        mark.fill(QColor(255, 0, 0));
+        QVERIFY(mark.save(png));
+
+        const QString wide = clip(QStringLiteral("wide.mp4"), 480, 270);
+        const QString turned = rotatedClip(QStringLiteral("turned.mp4"), 480, 270);
+        queue({wide, turned});
+        watermark->imageView->setImagePos(QSizeF(0.1, 0.2)); // left, 20 % up
+        app->imagePanelResponder = [&png](QFileDialog &) { return png; };
+        app->addImageWatermark();
+        QCOMPARE(watermark->option(), WatermarkOptionImage);
+        const QSize preview(100, 67); // 60 x 40 at 0.6 pixels per point
+        QCOMPARE(watermark->imageView->imageRep().size(), preview);
+        const QSizeF size = watermark->imageView->imageSize();
+        // Half opaque, and pixellated (a flat picture stays flat).
+        watermark->setImageAlpha(0.5);
+        watermark->imageProcessor->setPixellateImage(true);
+
+        QVERIFY(exportAll());
+        for (const AppController::ExportResult &result : app->exportResults())
+            QVERIFY2(result.status == AppController::ExportResult::Succeeded, qPrintable(result.error));
+
+        for (const QSize frameSize : {QSize(480, 270), QSize(270, 480)}) {
+            const QString video = output(frameSize.width() == 480 ? wide : turned);
+            const QImage frame = firstFrame(video);
+            QCOMPARE(frame.size(), frameSize);
+            QVERIFY(rotationOf(video).isEmpty());
+            // Mapped: 10 % from the left, 20 % up from the bottom.
+            const QPointF corner(0.1 * frameSize.width(), 0.8 * frameSize.height() - size.height());
+            const QPoint centre = (corner + QPointF(size.width() / 2, size.height() / 2)).toPoint();
+            const QRgb inside = frame.pixel(centre);
+            const QRgb outside = frame.pixel(centre + QPoint(int(size.width()), 0));
+            // Half red over the picture: more red than the picture, yet not pure red.
+            QVERIFY2(qRed(inside) > qRed(outside) + 80 && qRed(inside) < 230, qPrintable(QColor(inside).name()));
+            // The edges where they belong.
+            const QPoint topLeft = corner.toPoint();
+            QVERIFY(qRed(frame.pixel(topLeft + QPoint(3, 3))) > qRed(outside) + 80);
+            QVERIFY(qRed(frame.pixel(topLeft + QPoint(-3, 3))) < qRed(outside) + 30);
+            QVERIFY(qRed(frame.pixel(topLeft + QPoint(3, -3))) < qRed(outside) + 30);
+        }
+
+        // After the batch the preview is back: the chain's output at preview
+        // size reaches the view again.
+        QVERIFY(watermark->needsDisplay);
+        QCOMPARE(watermark->imageProcessor->inputBitmapImageRep().size(), preview);
+        QCOMPARE(watermark->imageView->imageRep().size(), preview);
+        QVERIFY(watermark->imageWatermarkPanel->isVisible());
+    }
+
+    void temporaryFolderWithSpecialCharacters()
+    {
+        QTemporaryDir root;
+        const QString special = QDir(root.path()).filePath(QStringLiteral("tmp a:b,c;d[e]f'g=h\\i é"));
+        QVERIFY(QDir().mkpath(special));
+        const QByteArray savedTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(special));
+        PrivateTemporaryDirectory::remove();
+        QVERIFY(PrivateTemporaryDirectory::path().startsWith(special));
+
+        const QString wide = clip(QStringLiteral("wide.mp4"), 480, 270);
+        queue({wide});
+        redTextInTheTopRightCorner();
+        const bool exported = exportAll();
+        const QString png = app->tempFileName;
+
+        PrivateTemporaryDirectory::remove();
+        if (savedTmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", savedTmp);
+
+        QVERIFY(exported);
+        QVERIFY(png.startsWith(special));
+        QCOMPARE(app->exportResults().size(), 1);
+        QVERIFY2(app->exportResults().first().status == AppController::ExportResult::Succeeded,
+                 qPrintable(app->exportResults().first().error));
+        QVERIFY(!boundingBox(firstFrame(output(wide)), isRed).isEmpty());
+    }
+
+    void itemsThatCannotBeWatermarkedFailBeforeFfmpeg_data()
+    {
+        QTest::addColumn<bool>("emptyText");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("empty text") << true << QStringLiteral("The watermark text is empty.");
+        QTest::newRow("not a movie") << false << QStringLiteral("The file has no video picture to place the watermark on.");
+    }
+
+    void itemsThatCannotBeWatermarkedFailBeforeFfmpeg()
+    {
+        QFETCH(bool, emptyText);
+        QFETCH(QString, reason);
+        const QString input = emptyText ? clip(QStringLiteral("wide.mp4"), 480, 270) : Fixtures::notAVideo();
+        queue({input});
+        redTextInTheTopRightCorner();
+        if (emptyText)
+            watermark->setInputText(QString());
+        // An output already there is not touched.
+        const QString existing = output(input);
+        {
+            QFile file(existing);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("keep");
+        }
+        QSignalSpy messages(app, &AppController::exportMessageShown);
+        QVERIFY(exportAll());
+        QCOMPARE(app->exportResults().size(), 1);
+        const AppController::ExportResult result = app->exportResults().first();
+        QCOMPARE(result.status, AppController::ExportResult::Failed);
+        QCOMPARE(result.error, reason);
+        QFile kept(existing);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("keep"));
+        QCOMPARE(messages.count(), 1);
+        QVERIFY(messages.first().at(1).toString().contains(reason));
+        QVERIFY(watermark->needsDisplay);
+    }
+};
+
+RQ_TEST_MAIN(TestWatermarkExport)
+#include "tst_watermarkexport.moc"
