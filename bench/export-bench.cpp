@@ -1,22 +1,37 @@
 // Runs one batch export through the application's own export driver with no
 // window shown: the save panel is answered in code, the sheets are offscreen.
 //
-//   export-bench --option N --out DIR [--name NAME] [--commands FILE] FILE...
+//   export-bench --option N --out DIR [--name NAME] [--commands FILE]
+//                [--text TEXT | --image FILE] [--pos X,Y] FILE...
 //
 // NAME is the name typed in the save panel (default: the proposed name; an
 // extension is dropped as the panel does). Prints one line per item:
 // input, output, exit status, seconds (tab-separated), then the batch's
 // wall time. --commands writes each item's ffmpeg command, shell-quoted, one
 // per line. Exits 1 when an item failed, 2 when the batch did not start.
+//
+// --text or --image adds a text or an image watermark, laid out over the
+// 800x450 preview of the first file; --pos gives its anchored position as
+// fractions of the frame (default 0,0): per axis, a value >= 0 is the
+// left (bottom) margin, a negative one (-0 too) minus the right (top) margin.
+// With --commands, each item's watermark PNG is kept beside the commands
+// file so that the commands can be run again.
 
 #include "core/AppController.h"
 #include "core/AppDelegate.h"
+#include "core/BorderlessWindow.h"
 #include "core/ExportInterface.h"
+#include "core/WatermarkGraph.h"
 #include "mediainfo/MediaInfoWrapper.h"
 #include "platform/ArrayController.h"
 #include "platform/ProcessLocale.h"
 #include "platform/Settings.h"
+#include "platform/SizeText.h"
 #include "platform/SoundPlayer.h"
+#include "watermark/CustomImageView.h"
+#include "watermark/CustomTextView.h"
+#include "watermark/ImageProcessor.h"
+#include "watermark/WatermarkController.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,9 +56,41 @@ QString shellQuoted(const QString &argument)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: export-bench --option N --out DIR [--name NAME] [--commands FILE] FILE...\n");
+    std::fprintf(stderr, "usage: export-bench --option N --out DIR [--name NAME] [--commands FILE]\n"
+                         "                    [--text TEXT | --image FILE] [--pos X,Y] FILE...\n");
     return 2;
 }
+
+// The export driver, keeping a copy of each item's watermark PNG (which the
+// driver deletes after the item) when the commands are to be run again.
+class BenchController : public AppController
+{
+public:
+    QString keepFolder;
+    QStringList keptFrom;
+    QStringList keptTo;
+
+    QStringList watermarkArgumentsForItem(const RQObjectPtr &item, QString *failure) override
+    {
+        const QStringList group = AppController::watermarkArgumentsForItem(item, failure);
+        if (!keepFolder.isEmpty() && !tempFileName.isEmpty() && QFileInfo::exists(tempFileName)) {
+            const QString kept = QDir(keepFolder).filePath(QFileInfo(tempFileName).fileName());
+            if (QFile::copy(tempFileName, kept)) {
+                keptFrom << WatermarkGraph::escapeMoviePath(tempFileName);
+                keptTo << WatermarkGraph::escapeMoviePath(kept);
+            }
+        }
+        return group;
+    }
+
+    // An argument with the deleted PNG's path replaced by its kept copy.
+    QString withKeptPng(QString argument) const
+    {
+        for (qsizetype i = 0; i < keptFrom.size(); ++i)
+            argument.replace(keptFrom.at(i), keptTo.at(i));
+        return argument;
+    }
+};
 
 } // namespace
 
@@ -59,6 +106,9 @@ int main(int argc, char *argv[])
     QString outDir;
     QString name;
     QString commandsFile;
+    QString text;
+    QString image;
+    QString position = QStringLiteral("0,0");
     QStringList files;
     const QStringList args = QCoreApplication::arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -72,13 +122,21 @@ int main(int argc, char *argv[])
             name = args.at(++i);
         else if (arg == QLatin1String("--commands") && hasValue)
             commandsFile = args.at(++i);
+        else if (arg == QLatin1String("--text") && hasValue)
+            text = args.at(++i);
+        else if (arg == QLatin1String("--image") && hasValue)
+            image = QFileInfo(args.at(++i)).absoluteFilePath();
+        else if (arg == QLatin1String("--pos") && hasValue)
+            position = args.at(++i);
         else if (arg.startsWith(QLatin1String("--")))
             return usage();
         else
             files << QFileInfo(arg).absoluteFilePath();
     }
-    if (outDir.isEmpty() || files.isEmpty())
+    if (outDir.isEmpty() || files.isEmpty() || (!text.isEmpty() && !image.isEmpty())
+        || !position.contains(QLatin1Char(',')))
         return usage();
+    const QSizeF imagePos = SizeText::sizeFromString(position);
 
     // Never the user's own settings.
     QTemporaryDir settingsDir;
@@ -87,9 +145,24 @@ int main(int argc, char *argv[])
     SoundPlayer::standard().setAudioOutput(QStringLiteral("null"));
 
     QMainWindow window;
-    AppController controller;
+    BenchController controller;
     ExportInterface::build(&controller, &window);
     controller.parentWindow = &window;
+
+    // The watermark editor over an 800x450 preview.
+    auto *preview = new QWidget(&window);
+    preview->setGeometry(0, 0, 800, 450);
+    auto *overlay = new BorderlessWindow(preview);
+    overlay->setGeometry(0, 0, 800, 450);
+    WatermarkController watermark;
+    ImageProcessor processor;
+    watermark.imageProcessor = &processor;
+    watermark.imageView = new CustomImageView(overlay);
+    watermark.textView = new CustomTextView(overlay);
+    watermark.awakeFromNib();
+    controller.watermarkController = &watermark;
+    controller.imageView = watermark.imageView;
+    controller.overlayWindow = overlay;
 
     QList<RQObjectPtr> items;
     MediaInfoWrapper mediaInfo;
@@ -101,6 +174,23 @@ int main(int argc, char *argv[])
     controller.inputFileArrayController->setArrangedObjects(items);
     controller.inputFileArrayController->setSelectionIndex(0);
     controller.setExportOption(option);
+
+    if (!text.isEmpty()) {
+        watermark.textView->setImagePos(imagePos);
+        Settings::standard().setString(text, QStringLiteral("RQTextField"));
+        controller.addTextWatermark();
+    } else if (!image.isEmpty()) {
+        watermark.imageView->setImagePos(imagePos);
+        controller.imagePanelResponder = [&image](QFileDialog &) { return image; };
+        controller.addImageWatermark();
+        if (watermark.option() != WatermarkOptionImage) {
+            std::fprintf(stderr, "the image %s cannot be used as a watermark\n", qPrintable(image));
+            return 2;
+        }
+    }
+    if (!commandsFile.isEmpty() && watermark.option() != WatermarkOptionNone) {
+        controller.keepFolder = QFileInfo(commandsFile).absolutePath();
+    }
 
     const QString folder = QFileInfo(outDir).absoluteFilePath();
     controller.savePanelResponder = [&](QFileDialog &, const QString &proposed) {
@@ -142,7 +232,7 @@ int main(int argc, char *argv[])
             for (const AppController::ExportResult &result : controller.exportResults()) {
                 QStringList quoted;
                 for (const QString &argument : result.arguments)
-                    quoted << shellQuoted(argument);
+                    quoted << shellQuoted(controller.withKeptPng(argument));
                 commands << quoted.join(QLatin1Char(' ')) << '\n';
             }
         }

@@ -95,6 +95,8 @@ bool WatermarkController::writePngFile(const QImage &image, const QString &path)
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return false;
     QImageWriter writer(&file, "png");
+    // zlib's fastest level: the file is read once, by ffmpeg, and deleted.
+    writer.setQuality(80);
     bool written = writer.write(image);
     written = file.flush() && written;
     file.close();
