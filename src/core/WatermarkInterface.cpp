@@ -4,6 +4,7 @@
 #include "watermark/WatermarkController.h"
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -78,6 +79,8 @@ void build(AppController *appController, WatermarkController *watermarkControlle
     popup->addItem(QObject::tr("Image\u2026"));
     popup->addItem(QObject::tr("Text"));
     popup->setToolTip(QObject::tr("Add a watermark"));
+    // Room for the marks beside the titles.
+    popup->view()->setMinimumWidth(popup->sizeHint().width() + 4 * popup->fontMetrics().averageCharWidth() + 24);
     QObject::connect(popup, &QComboBox::activated, appController, [popup, addImage, addText](int index) {
         popup->setCurrentIndex(0);
         if (index == 1)
