@@ -199,9 +199,13 @@ void AppController::updateImageView()
     const RQObjectPtr item = currentImportedObject();
     if (!item || !watermarkController)
         return;
-    // A layout that cannot be made (an item without a picture, an overlay
-    // without area, a file that no longer decodes) leaves everything as it was.
-    if (!watermarkController->setInitialImageView(watermarkFile, item->ratio()))
+    // An item without a picture cannot take the layout: the image is laid
+    // out again as it was (at the ratio of its last layout), so that the
+    // filter chain holds the preview's image. A layout that cannot be made at
+    // all (an overlay without area, a file that no longer decodes) leaves
+    // everything as it was.
+    if (!watermarkController->setInitialImageView(watermarkFile, item->ratio())
+        && !(imageView && watermarkController->setInitialImageView(watermarkFile, imageView->ratio())))
         return;
     watermarkController->openWatermarkPanel();
     if (overlayWindow)
@@ -213,8 +217,12 @@ void AppController::restoreWatermarkAfterExport()
     if (!watermarkController)
         return;
     watermarkController->needsDisplay = true;
-    if (watermarkController->option() == WatermarkOptionImage)
+    if (watermarkController->option() != WatermarkOptionImage)
+        return;
+    if (currentImportedObject())
         updateImageView();
+    else if (imageView) // the queue was emptied meanwhile: the last layout again
+        watermarkController->setInitialImageView(watermarkFile, imageView->ratio());
 }
 
 // ---------------------------------------------------------------------------

@@ -263,6 +263,36 @@ private Q_SLOTS:
         QVERIFY(watermark->imageWatermarkPanel->isVisible());
     }
 
+    // However the batch ends, the chain holds the preview's image again, also
+    // when the selected item cannot take a layout.
+    void previewIsRestoredAfterAFailedItem()
+    {
+        QTemporaryDir files;
+        const QString png = files.filePath(QStringLiteral("mark.png"));
+        QImage mark(60, 40, QImage::Format_ARGB32);
+        mark.fill(QColor(255, 0, 0));
+        QVERIFY(mark.save(png));
+        const QString wide = clip(QStringLiteral("wide.mp4"), 480, 270);
+        queue({Fixtures::notAVideo(), wide});
+        app->inputFileArrayController->setSelectionIndex(1);
+        app->imagePanelResponder = [&png](QFileDialog &) { return png; };
+        app->addImageWatermark();
+        const QSize preview(100, 67);
+        QCOMPARE(watermark->imageView->imageRep().size(), preview);
+        app->inputFileArrayController->setSelectionIndex(0); // not a movie
+        app->updateWatermarkView();
+
+        QVERIFY(exportAll());
+        QCOMPARE(app->exportResults().size(), 2);
+        QCOMPARE(app->exportResults().at(0).status, AppController::ExportResult::Failed);
+        QCOMPARE(app->exportResults().at(1).status, AppController::ExportResult::Succeeded);
+        QVERIFY(watermark->needsDisplay);
+        QCOMPARE(watermark->imageProcessor->inputBitmapImageRep().size(), preview);
+        // A filter change now reaches the view at preview size.
+        watermark->imageProcessor->setToneImage(true);
+        QCOMPARE(watermark->imageView->imageRep().size(), preview);
+    }
+
     void temporaryFolderWithSpecialCharacters()
     {
         QTemporaryDir root;
