@@ -4,6 +4,10 @@
 #include "core/AppDelegate.h"
 #include "core/BorderlessWindow.h"
 #include "core/Constants.h"
+#include "core/GuideBox.h"
+#include "core/QueuePanel.h"
+#include "platform/ImageBrowserView.h"
+#include "platform/Settings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +23,7 @@ MainInterface::MainInterface(QObject *parent)
     appController = new AppController(this);
     buildMainWindow();
     buildMenus();
+    buildQueuePanel();
     appDelegate->watchWindow(mainWindow);
 }
 
@@ -85,4 +90,43 @@ void MainInterface::buildMenus()
 void MainInterface::show()
 {
     mainWindow->show();
+}
+
+void MainInterface::buildQueuePanel()
+{
+    queuePanel = new QueuePanel(mainWindow);
+    appController->queuePanel = queuePanel;
+    appController->attachImageBrowser(queuePanel->browserView());
+    queuePanel->bindController(appController);
+
+    // The drop guide covers the preview until the first item is selected.
+    guideBox = new GuideBox(movieArea);
+    guideBox->setObjectName(QStringLiteral("guideView"));
+    guideBox->setGeometry(movieArea->rect());
+    guideBox->awakeFromNib();
+    guideBox->raise();
+    appController->guideView = guideBox;
+    connect(guideBox, &GuideBox::videoDropped, appController, &AppController::videoDidDrop);
+
+    QMenu *fileMenu = nullptr;
+    for (QAction *action : mainWindow->menuBar()->actions()) {
+        if (action->menu() && action->text() == tr("&File"))
+            fileMenu = action->menu();
+    }
+    if (fileMenu) {
+        QAction *first = fileMenu->actions().value(0);
+        auto *add = new QAction(tr("Add Files…"), fileMenu);
+        add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+        connect(add, &QAction::triggered, appController, [this] { appController->addInputFile(); });
+        auto *remove = new QAction(tr("Remove"), fileMenu);
+        remove->setShortcut(QKeySequence(Qt::Key_Delete));
+        connect(remove, &QAction::triggered, appController, [this] { appController->removeInputFile(); });
+        fileMenu->insertAction(first, add);
+        fileMenu->insertAction(first, remove);
+        if (first)
+            fileMenu->insertSeparator(first);
+    }
+
+    appController->setupBrowsing();
+    appController->setZoomValue(Settings::standard().floatForKey(QStringLiteral("RQBrowserZoom")));
 }

@@ -8,6 +8,8 @@ class QWidget;
 class AppDelegate;
 class AppController;
 class BorderlessWindow;
+class QueuePanel;
+class GuideBox;
 
 // Builds the application's windows and long-lived controllers and connects
 // them, once, at start. Everything it creates lives until the application
@@ -28,6 +30,8 @@ public:
     QWidget *movieArea = nullptr;        // the 800x450 preview box
     QWidget *bottomBar = nullptr;        // the window's bottom border
     BorderlessWindow *overlayWindow = nullptr;
+    QueuePanel *queuePanel = nullptr;    // the queue's tool window
+    GuideBox *guideBox = nullptr;        // the drop guide over movieArea
 
     // The represented file while nothing is selected: the application itself.
     static QString applicationBundlePath();
@@ -35,4 +39,5 @@ public:
 private:
     void buildMainWindow();
     void buildMenus();
+    void buildQueuePanel();
 };
