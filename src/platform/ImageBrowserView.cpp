@@ -269,9 +269,10 @@ qsizetype ImageBrowserView::dropIndexAtPosition(const QPoint &position) const
     }
     if (best < 0)
         return count;
-    const QRect rect = visualRect(model()->index(best, 0, rootIndex()));
-    if (position.y() > rect.bottom() && best == count - 1)
+    // Below the last row of cells: after everything.
+    if (position.y() > visualRect(model()->index(count - 1, 0, rootIndex())).bottom())
         return count;
+    const QRect rect = visualRect(model()->index(best, 0, rootIndex()));
     return position.x() < rect.center().x() ? best : best + 1;
 }
 
