@@ -130,8 +130,7 @@ void AppController::insertAnalysedItems(const QList<RQObjectPtr> &items, const Q
         }
     }
     m_changingQueue = false;
-    if (browserView)
-        browserView->reloadData();
+    // The browser follows the list's insertions by itself.
     setImageBrowserSelection();
     announceCounts();
 }

@@ -86,7 +86,7 @@ QueuePanel::QueuePanel(QWidget *parent)
     bottom->addWidget(m_countsLabel);
     m_progressBar = new QProgressBar(m_bottomBar);
     m_progressBar->setObjectName(QStringLiteral("addingProgress"));
-    m_progressBar->setMaximumWidth(180);
+    m_progressBar->setFixedWidth(190);
     m_progressBar->setTextVisible(true);
     m_progressBar->hide();
     bottom->addWidget(m_progressBar);
@@ -188,9 +188,11 @@ void QueuePanel::placeBesideParent()
     const QRect frame = window->frameGeometry();
     QScreen *screen = window->screen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
-    QSize size(std::max(minimumWidth(), frame.width()), 300);
+    QSize size(std::max(minimumWidth(), frame.width()), 420);
     QPoint topLeft(frame.left(), frame.bottom() + 12);
-    if (topLeft.y() + size.height() > available.bottom()) {
+    if (topLeft.y() + size.height() > available.bottom())
+        size.setHeight(available.bottom() - topLeft.y());
+    if (size.height() < 260) {
         // No room below: to the right of the window.
         size = QSize(420, std::max(minimumHeight(), frame.height()));
         topLeft = QPoint(frame.right() + 12, frame.top());

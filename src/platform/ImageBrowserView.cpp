@@ -221,10 +221,10 @@ void ImageBrowserView::paintEvent(QPaintEvent *event)
             line = QRect(4, 4, 3, m_cell->cellSize().height());
         } else if (m_dropIndicator < count) {
             const QRect rect = visualRect(model()->index(int(m_dropIndicator), 0, rootIndex()));
-            line = QRect(rect.left() - 1, rect.top() + 4, 3, rect.height() - 8);
+            line = QRect(rect.left() + 1, rect.top() + 4, 3, rect.height() - 8);
         } else {
             const QRect rect = visualRect(model()->index(count - 1, 0, rootIndex()));
-            line = QRect(rect.right() - 1, rect.top() + 4, 3, rect.height() - 8);
+            line = QRect(rect.right() - 3, rect.top() + 4, 3, rect.height() - 8);
         }
         QPainter painter(viewport());
         painter.fillRect(line, m_cell->highlightColor);
