@@ -111,6 +111,8 @@ int main(int argc, char *argv[])
     settle.exec();
 
     AppController *controller = ui.appController;
+    if (const int workers = qEnvironmentVariableIntValue("QUEUE_BENCH_WORKERS"); workers > 0)
+        controller->queueLoader()->setWorkerCount(workers);
     ThumbnailCache *cache = ui.queuePanel->browserView()->thumbnailCache();
     const int count = int(files.size());
 

@@ -6,7 +6,6 @@
 #include "core/Constants.h"
 #include "core/GuideBox.h"
 #include "core/QueuePanel.h"
-#include "platform/ImageBrowserView.h"
 #include "platform/Settings.h"
 
 #include <QAction>

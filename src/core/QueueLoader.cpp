@@ -27,7 +27,9 @@ QueueLoader::QueueLoader(QObject *parent)
     , m_stopped(std::make_shared<std::atomic_bool>(false))
 {
     qRegisterMetaType<QueueLoader::Entry>();
-    m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 2, 8));
+    // MediaInfoLib's analyses contend with each other past a few threads
+    // (measured: 2 threads 1.7x faster than 1, 4 or 8 no faster than 2).
+    m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 2, 4));
 }
 
 QueueLoader::~QueueLoader()

@@ -331,17 +331,15 @@ void ImageBrowserView::startDrag(Qt::DropActions)
 
 void ImageBrowserView::dragEnterEvent(QDragEnterEvent *event)
 {
-    m_dragOperation = DraggingInfo::OperationNone;
     if (isOwnDrag(event)) {
-        m_dragOperation = DraggingInfo::OperationMove;
         event->setDropAction(Qt::MoveAction);
         event->accept();
         setState(DraggingState);
         return;
     }
-    if (m_dragDestination.draggingEntered)
-        m_dragOperation = m_dragDestination.draggingEntered(draggingInfo(event));
-    if (m_dragOperation & DraggingInfo::OperationCopy) {
+    const quint64 operation =
+        m_dragDestination.draggingEntered ? m_dragDestination.draggingEntered(draggingInfo(event)) : 0;
+    if (operation & DraggingInfo::OperationCopy) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
         setState(DraggingState);
@@ -375,7 +373,6 @@ void ImageBrowserView::dragMoveEvent(QDragMoveEvent *event)
 void ImageBrowserView::dragLeaveEvent(QDragLeaveEvent *event)
 {
     QListView::dragLeaveEvent(event);
-    m_dragOperation = DraggingInfo::OperationNone;
     setDropIndicator(-1);
 }
 
@@ -411,5 +408,4 @@ void ImageBrowserView::dropEvent(QDropEvent *event)
     stopAutoScroll();
     setState(NoState);
     setDropIndicator(-1);
-    m_dragOperation = DraggingInfo::OperationNone;
 }

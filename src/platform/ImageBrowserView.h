@@ -122,7 +122,6 @@ private:
     bool m_allowsEmptySelection = true;
     bool m_restoringSelection = false;
     bool m_repaintScheduled = false;
-    quint64 m_dragOperation = 0;
     qsizetype m_droppingAt = -1;
     qsizetype m_dropIndicator = -1;
 };

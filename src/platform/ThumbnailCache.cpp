@@ -168,6 +168,7 @@ ThumbnailCache::ThumbnailCache(int maximumSide, QObject *parent)
 {
     // Leave a core to the rest of the application.
     m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 4));
+    m_images.setMaxCost(DefaultMemoryLimitKilobytes);
 }
 
 ThumbnailCache::~ThumbnailCache()
@@ -190,9 +191,8 @@ ThumbnailCache::State ThumbnailCache::state(const QString &path) const
 
 QImage ThumbnailCache::thumbnail(const QString &path, bool urgent)
 {
-    const auto it = m_images.constFind(path);
-    if (it != m_images.constEnd())
-        return it.value();
+    if (const QImage *image = m_images.object(path))
+        return *image;
     request(path, urgent);
     return {};
 }
@@ -267,7 +267,7 @@ void ThumbnailCache::finished(const QString &path, const QImage &image, quint64 
     if (image.isNull())
         m_failed.insert(path);
     else
-        m_images.insert(path, image);
+        m_images.insert(path, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
     startMore();
     Q_EMIT thumbnailReady(path);
     if (m_queued.isEmpty() && m_running.isEmpty())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QHash>
+#include <QCache>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -21,12 +21,16 @@
 // and paths asked for while they are on screen jump to its front.
 //
 // A file that cannot be decoded is remembered as failed and not tried again.
+// The thumbnails held are bounded in memory: past the bound the least
+// recently drawn ones are let go and made again when they are next needed.
 class ThumbnailCache : public QObject
 {
     Q_OBJECT
 
 public:
     enum class State { Missing, Waiting, Ready, Failed };
+
+    static constexpr qint64 DefaultMemoryLimitKilobytes = 256 * 1024;
 
     explicit ThumbnailCache(int maximumSide = 240, QObject *parent = nullptr);
     ~ThumbnailCache() override;
@@ -45,7 +49,11 @@ public:
 
     // Paths waiting or being decoded.
     int pendingCount() const { return int(m_queued.size() + m_running.size()); }
-    int readyCount() const { return int(m_images.size()); }
+    int readyCount() const { return int(m_images.count()); }
+
+    // The memory the held thumbnails may take, in kilobytes.
+    void setMemoryLimit(qint64 kilobytes) { m_images.setMaxCost(kilobytes); }
+    qint64 memoryUsed() const { return m_images.totalCost(); }
 
     // Forgets every thumbnail (waiting requests are dropped as well).
     void clear();
@@ -66,7 +74,7 @@ private:
 
     int m_maximumSide;
     QThreadPool m_pool;
-    QHash<QString, QImage> m_images;
+    QCache<QString, QImage> m_images; // cost: kilobytes
     QSet<QString> m_failed;
     std::deque<QString> m_urgent; // asked for while on screen; first served
     QSet<QString> m_urgentSet;

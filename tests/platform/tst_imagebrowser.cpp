@@ -86,6 +86,27 @@ private Q_SLOTS:
         QCOMPARE(cache.state(good), ThumbnailCache::State::Missing);
     }
 
+    // Past the memory bound the least recently drawn thumbnail is let go and
+    // made again when it is next asked for.
+    void cacheIsBounded()
+    {
+        ThumbnailCache cache(120);
+        cache.setMemoryLimit(70); // two 120 x 68 thumbnails (32 KB each), not three
+        const QStringList clips{Fixtures::plainClip(), Fixtures::videoOnlyClip(), Fixtures::rotatedClip()};
+        QSignalSpy idle(&cache, &ThumbnailCache::idle);
+        cache.request(clips.mid(0, 2));
+        QVERIFY(idle.wait(20000));
+        QVERIFY(!cache.thumbnail(clips.at(0)).isNull()); // drawn: now the most recent
+        cache.request(clips.at(2), false);
+        QVERIFY(idle.wait(20000));
+        QCOMPARE(cache.readyCount(), 2);
+        QVERIFY(cache.memoryUsed() <= 70);
+        QCOMPARE(cache.state(clips.at(1)), ThumbnailCache::State::Missing);
+        QCOMPARE(cache.state(clips.at(0)), ThumbnailCache::State::Ready);
+        QVERIFY(cache.thumbnail(clips.at(1)).isNull());
+        QCOMPARE(cache.state(clips.at(1)), ThumbnailCache::State::Waiting);
+    }
+
     void browserAsksForThumbnailsOfNewRows()
     {
         ArrayController list;
