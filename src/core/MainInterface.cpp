@@ -116,6 +116,7 @@ void MainInterface::buildQueuePanel()
         QAction *first = fileMenu->actions().value(0);
         auto *add = new QAction(tr("Add Files…"), fileMenu);
         add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+        add->setShortcutContext(Qt::ApplicationShortcut); // from the queue panel too
         connect(add, &QAction::triggered, appController, [this] { appController->addInputFile(); });
         auto *remove = new QAction(tr("Remove"), fileMenu);
         remove->setShortcut(QKeySequence(Qt::Key_Delete));
