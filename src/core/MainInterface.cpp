@@ -4,6 +4,9 @@
 #include "core/AppDelegate.h"
 #include "core/BorderlessWindow.h"
 #include "core/Constants.h"
+#include "platform/MovieView.h"
+#include "player/PlayerBar.h"
+#include "player/PlayerController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +22,7 @@ MainInterface::MainInterface(QObject *parent)
     appController = new AppController(this);
     buildMainWindow();
     buildMenus();
+    buildPlayer();
     appDelegate->watchWindow(mainWindow);
 }
 
@@ -80,6 +84,25 @@ void MainInterface::buildMenus()
     QMenu *helpMenu = bar->addMenu(tr("&Help"));
     QAction *website = helpMenu->addAction(tr("Visit the &Website"));
     connect(website, &QAction::triggered, appDelegate, &AppDelegate::goToWebsite);
+}
+
+// The preview's movie view fills movieArea under everything else there (the
+// overlay stays above the picture); the player's control bar is a row of its
+// own under the preview.
+void MainInterface::buildPlayer()
+{
+    auto *movieView = new MovieView(movieArea);
+    movieView->setGeometry(movieArea->rect());
+    movieView->lower();
+    overlayWindow->raise();
+
+    auto *playerController = new PlayerController(this);
+    auto *playerBar = new PlayerBar(playerController, movieView, mainWindow->centralWidget());
+    if (auto *column = qobject_cast<QBoxLayout *>(mainWindow->centralWidget()->layout()))
+        column->insertWidget(column->indexOf(movieArea) + 1, playerBar);
+
+    appController->moviePlayer = movieView;
+    appController->playerController = playerController;
 }
 
 void MainInterface::show()

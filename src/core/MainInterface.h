@@ -35,4 +35,5 @@ public:
 private:
     void buildMainWindow();
     void buildMenus();
+    void buildPlayer();
 };
