@@ -189,12 +189,15 @@ void PlayerController::movieRateChangedCallBack(CustomQTMovie *movie)
     } else {
         setPlayingState(false);
         movie->removeMCTimer();
+        // The last tick may be up to 0.1 s old: show where the movie stopped.
+        adjustTimeLineSliderForCurrentMovieTime();
     }
 }
 
 void PlayerController::movieDidEndCallBack(CustomQTMovie *)
 {
     setPlayingState(false);
+    adjustTimeLineSliderForCurrentMovieTime();
 }
 
 void PlayerController::moviePlayingCallBack(CustomQTMovie *)
