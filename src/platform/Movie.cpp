@@ -22,6 +22,8 @@ namespace {
 constexpr std::uint64_t kTimePos = 1;
 constexpr std::uint64_t kEofReached = 2;
 constexpr std::uint64_t kTimeReplyBase = 1000;
+const char *const kNoTrack = "no";
+const char *const kAutoTrack = "auto";
 
 std::optional<Movie::Output> s_defaultOutput;
 QByteArray s_audioOutput;
@@ -176,9 +178,9 @@ void Movie::setRendererReady(bool ready)
         loadFile();
     } else if (m_loaded) {
         // A new renderer after the old one went away (the view was moved to
-        // another window): bring the picture back.
-        const char *command[] = {"video-reload", nullptr};
-        mpv_command_async(m_handle, 0, command);
+        // another window): libmpv dropped the video track then; take it again.
+        mpv_set_property_async(m_handle, 0, "vid", MPV_FORMAT_STRING, const_cast<char **>(&kNoTrack));
+        mpv_set_property_async(m_handle, 0, "vid", MPV_FORMAT_STRING, const_cast<char **>(&kAutoTrack));
     }
 }
 
