@@ -193,6 +193,12 @@ void Movie::dropVideoOutput()
     loadFile();
 }
 
+void Movie::setTurnsPictureUpright(bool upright)
+{
+    if (m_handle)
+        mpv_set_property_string(m_handle, "video-rotate", upright ? "0" : "no");
+}
+
 // ---- state reported to callers ----
 
 double Movie::durationSeconds() const

@@ -108,6 +108,9 @@ public:
     bool rendererReady() const { return m_rendererReady; }
     // Plays without a picture from now on (a view that cannot render).
     void dropVideoOutput();
+    // Whether libmpv turns the picture upright itself (the default), or
+    // leaves that to the renderer. Set before the file loads.
+    void setTurnsPictureUpright(bool upright);
 
     // Seconds of a time value in a time scale, and back (rounded to the
     // nearest unit, saturating at the 64-bit range).

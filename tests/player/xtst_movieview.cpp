@@ -105,13 +105,29 @@ private Q_SLOTS:
         QCOMPARE(Movie::defaultOutput(), Movie::Output::View);
     }
 
+    // Every test runs with both ways of drawing the picture.
+    void initTestCase_data()
+    {
+        QTest::addColumn<MovieView::Renderer>("renderer");
+        QTest::newRow("OpenGL") << MovieView::Renderer::OpenGL;
+        QTest::newRow("raster") << MovieView::Renderer::Raster;
+    }
+
+    void init()
+    {
+        QFETCH_GLOBAL(MovieView::Renderer, renderer);
+        MovieView::setPreferredRenderer(renderer);
+    }
+
     void cleanup() { RQMovieToolTip::releaseClass(); }
 
     void wiring()
     {
         MainInterface ui;
         MovieView *view = ui.appController->moviePlayer;
+        QFETCH_GLOBAL(MovieView::Renderer, renderer);
         QVERIFY(view && view->rendersVideo());
+        QCOMPARE(view->renderer(), renderer);
         QCOMPARE(view->parentWidget(), ui.movieArea);
         QCOMPARE(view->geometry(), ui.movieArea->rect());
         QCOMPARE(ui.appController->overlayWindow.data(), ui.overlayWindow);
@@ -126,6 +142,14 @@ private Q_SLOTS:
         QVERIFY(column);
         QCOMPARE(column->indexOf(bar), column->indexOf(ui.movieArea) + 1);
         QCOMPARE(ui.appController->playerController->movieTimeLineSlider.data(), bar->timeSlider);
+    }
+
+    void automaticChoice()
+    {
+        MovieView::setPreferredRenderer(MovieView::Renderer::Automatic);
+        // Xvfb has OpenGL in software only: the picture is drawn in raster.
+        QVERIFY(MovieView::openGLIsSoftware());
+        QCOMPARE(MovieView::preferredRenderer(), MovieView::Renderer::Raster);
     }
 
     void pictureIsUpright_data()
@@ -144,7 +168,7 @@ private Q_SLOTS:
         MovieView *view = ui.appController->moviePlayer;
         CustomQTMoviePtr movie = loadInto(ui, path);
         QVERIFY(movie);
-        QVERIFY(view->renderer()->hasRenderContext());
+        QVERIFY(view->hasRenderContext());
 
         const QRect bounds = view->movieBounds();
         const QSize upright = movie->naturalSize();
@@ -253,7 +277,7 @@ private Q_SLOTS:
         movie->stepForward();
         QVERIFY(frames.wait(5000));
         QTest::qWait(200);
-        QVERIFY(view->renderer()->hasRenderContext());
+        QVERIFY(view->hasRenderContext());
         QVERIFY(!isBlack(shownRect(view, view->rect())));
         view->setMovie(nullptr);
     }
