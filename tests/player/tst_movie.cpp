@@ -2,6 +2,7 @@
 #include "common/TestMain.h"
 
 #include "platform/Movie.h"
+#include "platform/MovieView.h"
 
 #include <QSignalSpy>
 
@@ -270,6 +271,24 @@ private Q_SLOTS:
         QCOMPARE(movie->currentTime(), movie->duration());
         movie->gotoBeginning();
         QCOMPARE(movie->currentTime().timeValue, 0);
+    }
+
+    void viewWithoutPicturesStillPlays()
+    {
+        // A movie made for a view, shown where no picture can be drawn.
+        MoviePtr movie = Movie::movieWithFile(Fixtures::plainClip(), Movie::Output::View);
+        QVERIFY(movie);
+        MovieView view;
+        QVERIFY(!view.rendersVideo());
+        QSignalSpy loaded(movie.get(), &Movie::loaded);
+        view.setMovie(movie);
+        QVERIFY(movie->isLoaded() || loaded.wait(10000));
+        QCOMPARE(movie->output(), Movie::Output::Null);
+        QCOMPARE(view.movieBounds(), MovieView::fittedRect(QSize(320, 180), view.rect()));
+        movie->stepForward();
+        QCOMPARE(movie->currentTime().seconds(), 0.04);
+        view.setMovie(nullptr);
+        QCOMPARE(view.movieBounds(), view.rect());
     }
 
     void volumeAndMute_data()
