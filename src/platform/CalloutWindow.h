@@ -55,13 +55,13 @@ private:
     void relayout();
 
     QWidget *m_view;
-    QColor m_backgroundColor = QColor(0, 0, 0, 204);
-    QColor m_borderColor = Qt::white;
-    qreal m_viewMargin = 2.0;
-    qreal m_borderWidth = 2.0;
-    qreal m_cornerRadius = 8.0;
+    QColor m_backgroundColor = Qt::white;
+    QColor m_borderColor = Qt::gray;
+    qreal m_viewMargin = 4.0;
+    qreal m_borderWidth = 1.0;
+    qreal m_cornerRadius = 4.0;
     bool m_hasArrow = true;
     bool m_drawsRoundCornerBesideArrow = true;
-    qreal m_arrowBaseWidth = 20.0;
-    qreal m_arrowHeight = 16.0;
+    qreal m_arrowBaseWidth = 12.0;
+    qreal m_arrowHeight = 6.0;
 };

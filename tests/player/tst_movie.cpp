@@ -147,9 +147,13 @@ private Q_SLOTS:
         QCOMPARE(movie->rate(), 0.0f);
         const MovieTime stoppedAt = movie->currentTime();
         QVERIFY(stoppedAt.seconds() < 1.9);
-        // Stopped means stopped: the time no longer moves on its own.
+        // Stopped means stopped: once settled on the frame where playback
+        // stopped, the time no longer moves on its own.
         QTest::qWait(300);
-        QVERIFY(qAbs(movie->currentTime().seconds() - stoppedAt.seconds()) < 0.1);
+        const MovieTime settled = movie->currentTime();
+        QVERIFY(qAbs(settled.seconds() - stoppedAt.seconds()) < 0.5);
+        QTest::qWait(300);
+        QCOMPARE(movie->currentTime(), settled);
         movie->stop();
         QCOMPARE(rate.count(), 2);
     }
@@ -249,10 +253,9 @@ private Q_SLOTS:
         movie->play();
         QCOMPARE(movie->rate(), 1.0f);
         QVERIFY(movie->currentTime().seconds() < 0.1);
-        QTest::qWait(300);
+        QTRY_VERIFY(movie->currentTime().seconds() > 0.1);
         QCOMPARE(movie->rate(), 1.0f);
         QCOMPARE(end.count(), 0);
-        QVERIFY(movie->currentTime().seconds() > 0.1);
         movie->stop();
     }
 

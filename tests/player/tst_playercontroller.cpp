@@ -302,10 +302,9 @@ private Q_SLOTS:
         player.bar->playPauseButton->click();
         QVERIFY(player.controller.isPlaying && player.bar->playPauseButton->isChecked());
         QVERIFY(movie->currentTime().seconds() < 0.1);
-        QTest::qWait(300);
+        QTRY_VERIFY(movie->currentTime().seconds() > 0.1);
         QVERIFY(player.controller.isPlaying && player.bar->playPauseButton->isChecked());
         QVERIFY(QTMovieExtensions::isPlaying(*movie));
-        QVERIFY(movie->currentTime().seconds() > 0.1);
     }
 
     void theEndTurnsThePlayingStateOff()

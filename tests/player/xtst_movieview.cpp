@@ -93,7 +93,6 @@ class TestMovieView : public QObject
         ui.appController->playerController->setMovie(movie);
         if (!movie->isLoaded() && !loaded.wait(10000))
             return nullptr;
-        QTest::qWait(200); // the first picture reaches the screen
         return movie;
     }
 
@@ -175,8 +174,10 @@ private Q_SLOTS:
         QCOMPARE(bounds, MovieView::fittedRect(upright, view->rect()));
         const QImage reference = referenceFrame(path);
         QCOMPARE(reference.size(), upright);
-        const QImage shown = shownRect(view, bounds.adjusted(2, 2, -2, -2));
         const QImage expected = reference.copy(reference.rect().adjusted(1, 1, -1, -1));
+        // Wait for the first picture to reach the screen.
+        QTRY_VERIFY_WITH_TIMEOUT(difference(shownRect(view, bounds.adjusted(2, 2, -2, -2)), expected) < 20, 5000);
+        const QImage shown = shownRect(view, bounds.adjusted(2, 2, -2, -2));
         const double same = difference(shown, expected);
         const double turned = difference(shown, expected.transformed(QTransform().rotate(180)));
         QVERIFY2(same < 20 && turned > 2 * same,
@@ -194,6 +195,7 @@ private Q_SLOTS:
         MovieView *view = ui.appController->moviePlayer;
         QVERIFY(loadInto(ui, Fixtures::plainClip()));
         const QRect spot(100, 60, 40, 40);
+        QTRY_VERIFY(!isBlack(shownRect(view, spot)));
         const QImage before = shownRect(view, spot);
 
         ui.overlayWindow->setGeometry(view->movieBounds());
@@ -201,10 +203,10 @@ private Q_SLOTS:
         auto *marker = new Marker(ui.overlayWindow);
         marker->setGeometry(spot);
         marker->show();
-        QTest::qWait(300);
-        const QImage after = shownRect(view, spot);
         // Half red over the picture: neither the picture alone nor solid red.
-        const QRgb was = before.pixel(20, 20), is = after.pixel(20, 20);
+        const QRgb was = before.pixel(20, 20);
+        QTRY_VERIFY(shownRect(view, spot).pixel(20, 20) != was);
+        const QRgb is = shownRect(view, spot).pixel(20, 20);
         QVERIFY2(qRed(is) >= qRed(was) / 2 + 100 && qAbs(qGreen(is) - qGreen(was) / 2) < 24,
                  qPrintable(QStringLiteral("%1 -> %2").arg(QColor(was).name(), QColor(is).name())));
     }
@@ -238,11 +240,9 @@ private Q_SLOTS:
         QVERIFY(callout && callout->window->isVisible());
         QCOMPARE(callout->textField->text(), QStringLiteral("00:00:0%1").arg(int(reached)));
         QCOMPARE(bar->timeLabel->text(), callout->textField->text());
-        QTest::qWait(300);
         // The callout is on the screen, above the mouse: a dark body.
         const QPoint mouse = slider->mapToGlobal(end);
-        const QImage screen = screenImage();
-        QVERIFY(qGray(screen.pixel(mouse + QPoint(-30, -35))) < 60);
+        QTRY_VERIFY(qGray(screenImage().pixel(mouse + QPoint(-30, -35))) < 60);
         QVERIFY(!QTMovieExtensions::isPlaying(*movie));
 
         QTest::mouseRelease(slider, Qt::LeftButton, {}, end);
@@ -276,9 +276,8 @@ private Q_SLOTS:
         QSignalSpy frames(view, &MovieView::frameRendered);
         movie->stepForward();
         QVERIFY(frames.wait(5000));
-        QTest::qWait(200);
         QVERIFY(view->hasRenderContext());
-        QVERIFY(!isBlack(shownRect(view, view->rect())));
+        QTRY_VERIFY(!isBlack(shownRect(view, view->rect())));
         view->setMovie(nullptr);
     }
 };
