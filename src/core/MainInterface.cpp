@@ -87,14 +87,14 @@ void MainInterface::buildMenus()
 }
 
 // The preview's movie view fills movieArea under everything else there (the
-// overlay stays above the picture); the player's control bar is a row of its
-// own under the preview.
+// overlay and the other views over the preview stay above the picture, in
+// their own order); the player's control bar is a row of its own under the
+// preview.
 void MainInterface::buildPlayer()
 {
     auto *movieView = new MovieView(movieArea);
     movieView->setGeometry(movieArea->rect());
     movieView->lower();
-    overlayWindow->raise();
 
     auto *playerController = new PlayerController(this);
     auto *playerBar = new PlayerBar(playerController, movieView, mainWindow->centralWidget());
