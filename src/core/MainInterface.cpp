@@ -14,6 +14,9 @@
 #include "core/GuideBox.h"
 #include "core/QueuePanel.h"
 #include "platform/Settings.h"
+#include "platform/MovieView.h"
+#include "player/PlayerBar.h"
+#include "player/PlayerController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,6 +37,7 @@ MainInterface::MainInterface(QObject *parent)
     buildWatermarkEditor();
     buildExportUi();
     buildQueuePanel();
+    buildPlayer();
     appDelegate->watchWindow(mainWindow);
 }
 
@@ -202,6 +206,25 @@ void MainInterface::buildExportUi()
     };
     connect(appController->inputFileArrayController, &ArrayController::countChanged, exportButton, updateEnabled);
     updateEnabled();
+}
+
+// The preview's movie view fills movieArea under everything else there (the
+// overlay and the other views over the preview stay above the picture, in
+// their own order); the player's control bar is a row of its own under the
+// preview.
+void MainInterface::buildPlayer()
+{
+    auto *movieView = new MovieView(movieArea);
+    movieView->setGeometry(movieArea->rect());
+    movieView->lower();
+
+    auto *playerController = new PlayerController(this);
+    auto *playerBar = new PlayerBar(playerController, movieView, mainWindow->centralWidget());
+    if (auto *column = qobject_cast<QBoxLayout *>(mainWindow->centralWidget()->layout()))
+        column->insertWidget(column->indexOf(movieArea) + 1, playerBar);
+
+    appController->moviePlayer = movieView;
+    appController->playerController = playerController;
 }
 
 void MainInterface::show()

@@ -47,4 +47,5 @@ private:
     void buildWatermarkEditor();
     void buildExportUi();
     void buildQueuePanel();
+    void buildPlayer();
 };
