@@ -23,6 +23,7 @@ ffmpeg
 xvfb xauth x11-apps imagemagick libgl1-mesa-dri libglx-mesa0
 fonts-dejavu-core
 libbenchmark-dev
+mpv
 "
 
 missing=""

@@ -109,6 +109,82 @@ public:
     std::uint64_t dragOperation = 0;
 
     // ---- queue (AppController+Queue) ----
+    // (Types of the queue are named with their class key here, which declares
+    // them without touching the includes that other sections share.)
+    Q_PROPERTY(int numberOfDisplayedItems READ numberOfDisplayedItems WRITE setNumberOfDisplayedItems NOTIFY numberOfDisplayedItemsChanged)
+    Q_PROPERTY(int totalNumberOfItems READ totalNumberOfItems WRITE setTotalNumberOfItems NOTIFY totalNumberOfItemsChanged)
+    Q_PROPERTY(bool hasFilteredItems READ hasFilteredItems WRITE setHasFilteredItems NOTIFY hasFilteredItemsChanged)
+public:
+    // User actions.
+    void addInputFile();                         // the open panel
+    void removeInputFile();                      // every item selected in the browser
+    void changeSearchField(const QString &text); // the search field's text is the filter
+    void minimizeZoomValue();
+    void maximizeZoomValue();
+
+    // A folder's direct entries, or a single file. Files are analysed in the
+    // background and appended in order (addingFinished when all are in).
+    void addImagesFromDirectory(const QString &path);
+    // Tests one file and queues it; false when it is rejected (a hidden name,
+    // no or an unopenable extension).
+    bool addImageWithPath(const QString &path);
+    static bool acceptsPathForAdding(const QString &path);
+    void removeItemsFromImageBrowserAtIndexes(const QList<qsizetype> &indexes);
+    void setImageBrowserSelection();
+    // Whether the search text occurs in the title, letters compared without
+    // regard to case or Unicode composition (accents are not ignored).
+    static bool keyword(const QString &title, const QString &matchSearch);
+    void setupBrowsing();
+    // Connects the browser to the queue: its model, data source, delegate and
+    // drag destination. Sets browserView.
+    void attachImageBrowser(ImageBrowserView *browser);
+
+    // The browser's data source and delegate.
+    qsizetype numberOfItemsInImageBrowser(ImageBrowserView *browser) const;
+    RQObjectPtr imageBrowser(ImageBrowserView *browser, qsizetype itemAtIndex) const;
+    void imageBrowser(ImageBrowserView *browser, const QList<qsizetype> &removeItemsAtIndexes);
+    bool imageBrowser(ImageBrowserView *browser, const QList<qsizetype> &moveItemsAtIndexes, qsizetype toIndex);
+    void imageBrowserSelectionDidChange(ImageBrowserView *browser);
+
+    // The drag destination (the browser's, and the drop guide's hand-over).
+    // Answers are drag operations: 0 none, 1 copy, 16 move.
+    quint64 draggingEntered(const struct DraggingInfo &sender);
+    quint64 draggingUpdated(const struct DraggingInfo &sender);
+    bool performDragOperation(const struct DraggingInfo &sender);
+    // The drop guide's "videoDropped": userInfo holds the drag under "guideBoxDraggingInfo".
+    void videoDidDrop(QObject *object, const QVariantMap &userInfo);
+
+    int numberOfDisplayedItems() const;
+    int totalNumberOfItems() const;
+    bool hasFilteredItems() const;
+    // For the bindings only: they change nothing.
+    void setNumberOfDisplayedItems(int) {}
+    void setTotalNumberOfItems(int) {}
+    void setHasFilteredItems(bool) {}
+
+    // Whether files are still being analysed for the queue.
+    bool isAddingFiles() const;
+    class QueueLoader *queueLoader(); // made on first use
+
+Q_SIGNALS:
+    void numberOfDisplayedItemsChanged(int value);
+    void totalNumberOfItemsChanged(int value);
+    void hasFilteredItemsChanged(bool value);
+    // Files being analysed for the queue: done of total in this run.
+    void addingProgress(quint64 done, quint64 total);
+    void addingFinished();
+
+private:
+    void announceCounts();
+    // Analysed items in order; an index of -1 appends.
+    void insertAnalysedItems(const QList<RQObjectPtr> &items, const QList<qsizetype> &indexes);
+    class QueueLoader *m_queueLoader = nullptr;
+    bool m_changingQueue = false; // the browser's selection changes meanwhile are not the user's
+    int m_announcedDisplayed = 0;
+    int m_announcedTotal = 0;
+    bool m_announcedFiltered = false;
+
+public:
 
     // ---- export (AppController+Export) ----
     // One batch at a time: the displayed items, fixed when the batch starts,

@@ -15,6 +15,12 @@
 #include "core/ExportInterface.h"
 #include "core/ExportOptionButton.h"
 #include "platform/ArrayController.h"
+#include "core/GuideBox.h"
+#include "core/QueuePanel.h"
+#include "platform/Settings.h"
+#include "platform/MovieView.h"
+#include "player/PlayerBar.h"
+#include "player/PlayerController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,6 +40,8 @@ MainInterface::MainInterface(QObject *parent)
     buildInspector();
     buildWatermarkEditor();
     buildExportUi();
+    buildQueuePanel();
+    buildPlayer();
     appDelegate->watchWindow(mainWindow);
 }
 
@@ -198,7 +206,66 @@ void MainInterface::buildExportUi()
     updateEnabled();
 }
 
+// The preview's movie view fills movieArea under everything else there (the
+// overlay and the other views over the preview stay above the picture, in
+// their own order); the player's control bar is a row of its own under the
+// preview.
+void MainInterface::buildPlayer()
+{
+    auto *movieView = new MovieView(movieArea);
+    movieView->setGeometry(movieArea->rect());
+    movieView->lower();
+
+    auto *playerController = new PlayerController(this);
+    auto *playerBar = new PlayerBar(playerController, movieView, mainWindow->centralWidget());
+    if (auto *column = qobject_cast<QBoxLayout *>(mainWindow->centralWidget()->layout()))
+        column->insertWidget(column->indexOf(movieArea) + 1, playerBar);
+
+    appController->moviePlayer = movieView;
+    appController->playerController = playerController;
+}
+
 void MainInterface::show()
 {
     mainWindow->show();
+}
+
+void MainInterface::buildQueuePanel()
+{
+    queuePanel = new QueuePanel(mainWindow);
+    appController->queuePanel = queuePanel;
+    appController->attachImageBrowser(queuePanel->browserView());
+    queuePanel->bindController(appController);
+
+    // The drop guide covers the preview until the first item is selected.
+    guideBox = new GuideBox(movieArea);
+    guideBox->setObjectName(QStringLiteral("guideView"));
+    guideBox->setGeometry(movieArea->rect());
+    guideBox->awakeFromNib();
+    guideBox->raise();
+    appController->guideView = guideBox;
+    connect(guideBox, &GuideBox::videoDropped, appController, &AppController::videoDidDrop);
+
+    QMenu *fileMenu = nullptr;
+    for (QAction *action : mainWindow->menuBar()->actions()) {
+        if (action->menu() && action->text() == tr("&File"))
+            fileMenu = action->menu();
+    }
+    if (fileMenu) {
+        QAction *first = fileMenu->actions().value(0);
+        auto *add = new QAction(tr("Add Files…"), fileMenu);
+        add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+        add->setShortcutContext(Qt::ApplicationShortcut); // from the queue panel too
+        connect(add, &QAction::triggered, appController, [this] { appController->addInputFile(); });
+        auto *remove = new QAction(tr("Remove"), fileMenu);
+        remove->setShortcut(QKeySequence(Qt::Key_Delete));
+        connect(remove, &QAction::triggered, appController, [this] { appController->removeInputFile(); });
+        fileMenu->insertAction(first, add);
+        fileMenu->insertAction(first, remove);
+        if (first)
+            fileMenu->insertSeparator(first);
+    }
+
+    appController->setupBrowsing();
+    appController->setZoomValue(Settings::standard().floatForKey(QStringLiteral("RQBrowserZoom")));
 }

@@ -10,6 +10,8 @@ class AppController;
 class BorderlessWindow;
 class InspectorController;
 class WatermarkController;
+class QueuePanel;
+class GuideBox;
 
 // Builds the application's windows and long-lived controllers and connects
 // them, once, at start. Everything it creates lives until the application
@@ -32,6 +34,8 @@ public:
     BorderlessWindow *overlayWindow = nullptr;
     InspectorController *inspectorController = nullptr;
     WatermarkController *watermarkController = nullptr;
+    QueuePanel *queuePanel = nullptr;    // the queue's tool window
+    GuideBox *guideBox = nullptr;        // the drop guide over movieArea
 
     // The represented file while nothing is selected: the application itself.
     static QString applicationBundlePath();
@@ -42,4 +46,6 @@ private:
     void buildInspector();
     void buildWatermarkEditor();
     void buildExportUi();
+    void buildQueuePanel();
+    void buildPlayer();
 };

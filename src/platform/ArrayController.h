@@ -8,6 +8,10 @@
 // The list behind the queue: the displayed items in order and one selection
 // index, as a Qt list model. The selection index is NotFound when nothing is
 // selected.
+//
+// selectionIndexChanged is emitted whenever the selected index or the item at
+// it changes, so an observer also hears of a removed or replaced selected item
+// whose index stays the same. Each operation announces at most once.
 class ArrayController : public QAbstractListModel
 {
     Q_OBJECT
@@ -30,14 +34,33 @@ public:
     RQObjectPtr selectedObject() const { return objectAt(m_selectionIndex); }
 
     void addObject(const RQObjectPtr &object);
+    // Inserts the objects as one block at index (clamped to 0..count). The
+    // selected item stays selected.
     void insertObjects(const QList<RQObjectPtr> &objects, qsizetype index);
+    // Removes the items at the indexes (out-of-range and repeated indexes are
+    // ignored). The selected item stays selected; when it is removed the item
+    // that takes its place (or the new last item) is selected.
     void removeObjectsAtIndexes(QList<qsizetype> indexes);
+    // Replaces every item; the selection index is kept (or NotFound past the end).
     void setArrangedObjects(const QList<RQObjectPtr> &objects);
+    // Replaces every item and selects the given index, announcing once.
+    void setArrangedObjects(const QList<RQObjectPtr> &objects, qsizetype selectionIndex);
+
+    // Moves the items at indexes as one block, in their order, to the target
+    // (a position before the move): they land at target - b, where b is the
+    // number of moved indexes below target. The selected item stays selected;
+    // views keep their own selections on the moved items.
+    void moveObjectsAtIndexes(const QList<qsizetype> &indexes, qsizetype target);
+
+    // The order after such a move, as old indexes: newOrder[i] is the old
+    // index of the item at i afterwards.
+    static QList<qsizetype> orderAfterMove(qsizetype count, QList<qsizetype> indexes, qsizetype target);
 
     // QAbstractListModel
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 Q_SIGNALS:
     // Emitted whenever the selected index or the item at it changes.

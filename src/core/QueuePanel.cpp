@@ -1,0 +1,204 @@
+#include "core/QueuePanel.h"
+
+#include "core/AppController.h"
+#include "platform/ImageBrowserView.h"
+#include "platform/ResourceImages.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+QToolButton *makeButton(QWidget *parent, const QString &objectName, const QString &imageName, const QString &fallback,
+                        const QString &toolTip)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(objectName);
+    button->setToolTip(toolTip);
+    button->setAutoRaise(true);
+    const QImage image = createImageWithName(imageName);
+    if (!image.isNull()) {
+        button->setIcon(QIcon(QPixmap::fromImage(image)));
+        button->setIconSize(image.deviceIndependentSize().toSize());
+    } else {
+        button->setText(fallback);
+    }
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+} // namespace
+
+QueuePanel::QueuePanel(QWidget *parent)
+    : QWidget(parent, Qt::Tool)
+{
+    setObjectName(QStringLiteral("QueuePanel"));
+    setWindowTitle(tr("Queue"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setMinimumSize(360, 220);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *topBar = new QWidget(this);
+    auto *topLayout = new QHBoxLayout(topBar);
+    topLayout->setContentsMargins(8, 6, 8, 6);
+    topLayout->addStretch(1);
+    m_searchField = new QLineEdit(topBar);
+    m_searchField->setObjectName(QStringLiteral("searchField"));
+    m_searchField->setPlaceholderText(tr("Search"));
+    m_searchField->setClearButtonEnabled(true);
+    m_searchField->setMaximumWidth(240);
+    topLayout->addWidget(m_searchField);
+    layout->addWidget(topBar);
+
+    m_browser = new ImageBrowserView(this);
+    m_browser->setObjectName(QStringLiteral("browserView"));
+    m_browser->setFrameShape(QFrame::NoFrame);
+    layout->addWidget(m_browser, 1);
+
+    m_bottomBar = new QWidget(this);
+    m_bottomBar->setObjectName(QStringLiteral("queueBottomBar"));
+    auto *bottom = new QHBoxLayout(m_bottomBar);
+    bottom->setContentsMargins(6, 0, 8, 0);
+    bottom->setSpacing(4);
+    m_addButton = makeButton(m_bottomBar, QStringLiteral("addButton"), QStringLiteral("add_button.png"),
+                             QStringLiteral("+"), tr("Add Files…"));
+    m_removeButton = makeButton(m_bottomBar, QStringLiteral("removeButton"), QStringLiteral("remove_button.png"),
+                                QStringLiteral("−"), tr("Remove"));
+    bottom->addWidget(m_addButton);
+    bottom->addWidget(m_removeButton);
+    bottom->addSpacing(8);
+    m_countsLabel = new QLabel(m_bottomBar);
+    m_countsLabel->setObjectName(QStringLiteral("countsLabel"));
+    bottom->addWidget(m_countsLabel);
+    m_progressBar = new QProgressBar(m_bottomBar);
+    m_progressBar->setObjectName(QStringLiteral("addingProgress"));
+    m_progressBar->setFixedWidth(190);
+    m_progressBar->setTextVisible(true);
+    m_progressBar->hide();
+    bottom->addWidget(m_progressBar);
+    bottom->addStretch(1);
+    m_minimumZoomButton = makeButton(m_bottomBar, QStringLiteral("minimumZoomButton"), QStringLiteral("zoom_min.png"),
+                                     QStringLiteral("▫"), tr("Smallest Thumbnails"));
+    m_zoomSlider = new QSlider(Qt::Horizontal, m_bottomBar);
+    m_zoomSlider->setObjectName(QStringLiteral("zoomSlider"));
+    m_zoomSlider->setRange(0, ZoomSliderSteps);
+    m_zoomSlider->setFixedWidth(120);
+    m_zoomSlider->setFocusPolicy(Qt::NoFocus);
+    m_maximumZoomButton = makeButton(m_bottomBar, QStringLiteral("maximumZoomButton"), QStringLiteral("zoom_max.png"),
+                                     QStringLiteral("□"), tr("Largest Thumbnails"));
+    bottom->addWidget(m_minimumZoomButton);
+    bottom->addWidget(m_zoomSlider);
+    bottom->addWidget(m_maximumZoomButton);
+    layout->addWidget(m_bottomBar);
+
+    awakeFromNib();
+    updateCounts();
+    if (parent)
+        parent->installEventFilter(this);
+}
+
+void QueuePanel::awakeFromNib()
+{
+    m_bottomBar->setFixedHeight(BottomBorder);
+}
+
+QString QueuePanel::countsText(int displayed, int total, bool filtered)
+{
+    if (filtered)
+        return tr("%1 of %2 videos").arg(displayed).arg(total);
+    return total == 1 ? tr("1 video") : tr("%1 videos").arg(total);
+}
+
+void QueuePanel::updateCounts()
+{
+    const int displayed = m_controller ? m_controller->numberOfDisplayedItems() : 0;
+    const int total = m_controller ? m_controller->totalNumberOfItems() : 0;
+    const bool filtered = m_controller && m_controller->hasFilteredItems();
+    m_countsLabel->setText(countsText(displayed, total, filtered));
+    m_removeButton->setEnabled(displayed > 0);
+}
+
+void QueuePanel::bindController(AppController *controller)
+{
+    m_controller = controller;
+    if (!controller)
+        return;
+    connect(m_addButton, &QToolButton::clicked, controller, [controller] { controller->addInputFile(); });
+    connect(m_removeButton, &QToolButton::clicked, controller, [controller] { controller->removeInputFile(); });
+    connect(m_searchField, &QLineEdit::textChanged, controller,
+            [controller](const QString &text) { controller->changeSearchField(text); });
+    connect(m_minimumZoomButton, &QToolButton::clicked, controller, [controller] { controller->minimizeZoomValue(); });
+    connect(m_maximumZoomButton, &QToolButton::clicked, controller, [controller] { controller->maximizeZoomValue(); });
+    connect(m_zoomSlider, &QSlider::valueChanged, controller,
+            [controller](int value) { controller->setZoomValue(double(value) / ZoomSliderSteps); });
+    auto showZoom = [this](double value) {
+        const QSignalBlocker blocker(m_zoomSlider);
+        m_zoomSlider->setValue(int(std::lround(value * ZoomSliderSteps)));
+    };
+    connect(controller, &AppController::zoomValueChanged, this, showZoom);
+    showZoom(controller->zoomValue());
+
+    connect(controller, &AppController::numberOfDisplayedItemsChanged, this, &QueuePanel::updateCounts);
+    connect(controller, &AppController::totalNumberOfItemsChanged, this, &QueuePanel::updateCounts);
+    connect(controller, &AppController::hasFilteredItemsChanged, this, &QueuePanel::updateCounts);
+    connect(controller, &AppController::addingProgress, this, [this](quint64 done, quint64 total) {
+        if (total == 0 || done >= total) {
+            m_progressBar->hide();
+            return;
+        }
+        m_progressBar->setRange(0, int(std::min<quint64>(total, INT_MAX)));
+        m_progressBar->setValue(int(std::min<quint64>(done, INT_MAX)));
+        m_progressBar->setFormat(tr("Adding %1 of %2").arg(done).arg(total));
+        m_progressBar->show();
+    });
+    connect(controller, &AppController::addingFinished, m_progressBar, &QWidget::hide);
+    updateCounts();
+}
+
+bool QueuePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    // Shown with the main window the first time it appears.
+    if (watched == parent() && event->type() == QEvent::Show && !m_placed) {
+        m_placed = true;
+        placeBesideParent();
+        show();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void QueuePanel::placeBesideParent()
+{
+    auto *window = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!window)
+        return;
+    const QRect frame = window->frameGeometry();
+    QScreen *screen = window->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    QSize size(std::max(minimumWidth(), frame.width()), 420);
+    QPoint topLeft(frame.left(), frame.bottom() + 12);
+    if (topLeft.y() + size.height() > available.bottom())
+        size.setHeight(available.bottom() - topLeft.y());
+    if (size.height() < 260) {
+        // No room below: to the right of the window.
+        size = QSize(420, std::max(minimumHeight(), frame.height()));
+        topLeft = QPoint(frame.right() + 12, frame.top());
+        if (topLeft.x() + size.width() > available.right())
+            topLeft.setX(std::max(available.left(), available.right() - size.width()));
+    }
+    resize(size);
+    move(topLeft);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QWidget>
+
+class AppController;
+class ImageBrowserView;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QSlider;
+class QToolButton;
+
+// The panel that holds the queue: the thumbnail browser, a search field
+// above it, and along its bottom border the add and remove buttons, the
+// counts, the progress of files being added, and the zoom slider between its
+// smallest and largest buttons.
+//
+// A tool window of the main window: it shows with it, below it when the
+// screen has room, and does not take the keyboard focus when shown.
+class QueuePanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int BottomBorder = 40;
+    static constexpr int ZoomSliderSteps = 1000;
+
+    explicit QueuePanel(QWidget *parent = nullptr);
+
+    // Set-up once the panel is built: the bottom border, not floating.
+    void awakeFromNib();
+    // Connects the controls to the queue's actions and values.
+    void bindController(AppController *controller);
+
+    ImageBrowserView *browserView() const { return m_browser; }
+    QLineEdit *searchField() const { return m_searchField; }
+    QSlider *zoomSlider() const { return m_zoomSlider; }
+    QToolButton *addButton() const { return m_addButton; }
+    QToolButton *removeButton() const { return m_removeButton; }
+    QToolButton *minimumZoomButton() const { return m_minimumZoomButton; }
+    QToolButton *maximumZoomButton() const { return m_maximumZoomButton; }
+    QLabel *countsLabel() const { return m_countsLabel; }
+    QProgressBar *progressBar() const { return m_progressBar; }
+
+    // "3 videos", "1 of 3 videos" while a filter hides some.
+    static QString countsText(int displayed, int total, bool filtered);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void placeBesideParent();
+    void updateCounts();
+
+    AppController *m_controller = nullptr;
+    ImageBrowserView *m_browser = nullptr;
+    QLineEdit *m_searchField = nullptr;
+    QSlider *m_zoomSlider = nullptr;
+    QToolButton *m_addButton = nullptr;
+    QToolButton *m_removeButton = nullptr;
+    QToolButton *m_minimumZoomButton = nullptr;
+    QToolButton *m_maximumZoomButton = nullptr;
+    QLabel *m_countsLabel = nullptr;
+    QProgressBar *m_progressBar = nullptr;
+    QWidget *m_bottomBar = nullptr;
+    bool m_placed = false;
+};

@@ -1,0 +1,27 @@
+#include "platform/DraggingInfo.h"
+
+#include <QMimeData>
+
+DraggingInfo DraggingInfo::fromMimeData(const QMimeData *data, Qt::DropActions sourceOperationMask, QObject *source,
+                                        const QPoint &location)
+{
+    DraggingInfo info;
+    if (data && data->hasUrls()) {
+        info.hasURLType = true;
+        info.urls = data->urls();
+    }
+    info.sourceOperationMask = sourceOperationMask;
+    info.source = source;
+    info.location = location;
+    return info;
+}
+
+QStringList DraggingInfo::filenames() const
+{
+    QStringList names;
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            names << url.toLocalFile();
+    }
+    return names;
+}

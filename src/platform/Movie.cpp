@@ -1,0 +1,506 @@
+#include "platform/Movie.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QMetaObject>
+
+#include <mpv/client.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+Q_LOGGING_CATEGORY(lcMovie, "player.movie", QtWarningMsg)
+
+namespace {
+
+// reply_userdata of the observed properties; replies to our time requests
+// carry kTimeReplyBase plus the serial of the request.
+constexpr std::uint64_t kTimePos = 1;
+constexpr std::uint64_t kEofReached = 2;
+constexpr std::uint64_t kTimeReplyBase = 1000;
+const char *const kNoTrack = "no";
+const char *const kAutoTrack = "auto";
+
+std::optional<Movie::Output> s_defaultOutput;
+QByteArray s_audioOutput;
+
+void setOption(mpv_handle *handle, const char *name, const char *value)
+{
+    if (mpv_set_option_string(handle, name, value) < 0)
+        qCDebug(lcMovie, "option %s=%s refused", name, value);
+}
+
+} // namespace
+
+Movie::Movie() = default;
+
+Movie::~Movie()
+{
+    if (m_handle) {
+        mpv_set_wakeup_callback(m_handle, nullptr, nullptr);
+        mpv_terminate_destroy(m_handle);
+        m_handle = nullptr;
+    }
+}
+
+Movie::Output Movie::defaultOutput()
+{
+    if (s_defaultOutput && *s_defaultOutput != Output::Automatic)
+        return *s_defaultOutput;
+    const QString platform = QGuiApplication::platformName();
+    if (platform.isEmpty() || platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return Output::Null;
+    return Output::View;
+}
+
+void Movie::setDefaultOutput(Output output)
+{
+    s_defaultOutput = output;
+}
+
+void Movie::setAudioOutput(const QByteArray &name)
+{
+    s_audioOutput = name;
+}
+
+double Movie::secondsFromTimeValue(std::int64_t value, std::int64_t scale)
+{
+    return scale > 0 ? double(value) / double(scale) : 0.0;
+}
+
+std::int64_t Movie::timeValueFromSeconds(double seconds, std::int64_t scale)
+{
+    if (!std::isfinite(seconds) || scale <= 0)
+        return (std::isinf(seconds) && seconds > 0) ? std::numeric_limits<std::int64_t>::max() : 0;
+    const double units = std::round(seconds * double(scale));
+    if (units >= 9.2e18)
+        return std::numeric_limits<std::int64_t>::max();
+    if (units <= -9.2e18)
+        return std::numeric_limits<std::int64_t>::min();
+    return std::int64_t(units);
+}
+
+bool Movie::openFile(const QString &path, Output output)
+{
+    if (m_handle)
+        return false;
+    const std::optional<MovieProbe> probe = MovieProbe::probeFile(path);
+    if (!probe)
+        return false;
+    m_probe = *probe;
+    m_path = QFileInfo(path).absoluteFilePath();
+    m_output = output == Output::Automatic ? defaultOutput() : output;
+
+    m_handle = mpv_create();
+    if (!m_handle) {
+        qCWarning(lcMovie, "libmpv could not be started");
+        return false;
+    }
+    const bool view = m_output == Output::View;
+    setOption(m_handle, "vo", view ? "libmpv" : "null");
+    if (!view)
+        setOption(m_handle, "ao", "null");
+    else if (!s_audioOutput.isEmpty())
+        setOption(m_handle, "ao", s_audioOutput.constData());
+    setOption(m_handle, "audio-fallback-to-null", "yes");
+    setOption(m_handle, "keep-open", "yes");
+    setOption(m_handle, "pause", "yes");
+    setOption(m_handle, "idle", "yes");
+    setOption(m_handle, "hwdec", "no");
+    setOption(m_handle, "gpu-hwdec-interop", "no");
+    setOption(m_handle, "video-timing-offset", "0");
+    setOption(m_handle, "hr-seek", "yes");
+    setOption(m_handle, "volume-max", "100");
+    setOption(m_handle, "load-scripts", "no");
+    setOption(m_handle, "ytdl", "no");
+    setOption(m_handle, "osc", "no");
+    setOption(m_handle, "load-stats-overlay", "no");
+    setOption(m_handle, "load-osd-console", "no");
+    setOption(m_handle, "load-auto-profiles", "no");
+    setOption(m_handle, "osd-level", "0");
+    setOption(m_handle, "osd-bar", "no");
+    setOption(m_handle, "sub-auto", "no");
+    setOption(m_handle, "audio-file-auto", "no");
+    setOption(m_handle, "cover-art-auto", "no");
+    setOption(m_handle, "audio-display", "no");
+    setOption(m_handle, "input-default-bindings", "no");
+    setOption(m_handle, "input-vo-keyboard", "no");
+    setOption(m_handle, "terminal", "no");
+    setOption(m_handle, "force-window", "no");
+    if (mpv_initialize(m_handle) < 0) {
+        qCWarning(lcMovie, "libmpv could not be initialised");
+        mpv_terminate_destroy(m_handle);
+        m_handle = nullptr;
+        return false;
+    }
+    mpv_request_log_messages(m_handle, "error");
+    mpv_observe_property(m_handle, kTimePos, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(m_handle, kEofReached, "eof-reached", MPV_FORMAT_FLAG);
+
+    // libmpv wakes us from its own threads, once per event: keep one call
+    // to handleEvents() queued at a time.
+    mpv_set_wakeup_callback(
+        m_handle,
+        [](void *context) {
+            auto *movie = static_cast<Movie *>(context);
+            if (!movie->m_wakeupPosted.exchange(true))
+                QMetaObject::invokeMethod(movie, [movie] { movie->handleEvents(); }, Qt::QueuedConnection);
+        },
+        this);
+
+    if (!view)
+        loadFile();
+    return true;
+}
+
+void Movie::loadFile()
+{
+    if (!m_handle || m_loadRequested)
+        return;
+    m_loadRequested = true;
+    // The absolute path starts with '/': libmpv never takes it for a URL or
+    // an option, whatever characters the name holds.
+    const QByteArray name = QFile::encodeName(m_path);
+    const char *command[] = {"loadfile", name.constData(), nullptr};
+    mpv_command_async(m_handle, 0, command);
+}
+
+void Movie::setRendererReady(bool ready)
+{
+    m_rendererReady = ready;
+    if (!ready || !m_handle)
+        return;
+    if (!m_loadRequested) {
+        loadFile();
+    } else if (m_loaded) {
+        // A new renderer after the old one went away (the view was moved to
+        // another window): libmpv dropped the video track then; take it again.
+        mpv_set_property_async(m_handle, 0, "vid", MPV_FORMAT_STRING, const_cast<char **>(&kNoTrack));
+        mpv_set_property_async(m_handle, 0, "vid", MPV_FORMAT_STRING, const_cast<char **>(&kAutoTrack));
+    }
+}
+
+void Movie::dropVideoOutput()
+{
+    if (!m_handle || m_loadRequested)
+        return;
+    mpv_set_property_string(m_handle, "vo", "null");
+    m_output = Output::Null;
+    loadFile();
+}
+
+void Movie::setTurnsPictureUpright(bool upright)
+{
+    if (m_handle)
+        mpv_set_property_string(m_handle, "video-rotate", upright ? "0" : "no");
+}
+
+// ---- state reported to callers ----
+
+double Movie::durationSeconds() const
+{
+    return secondsFromTimeValue(m_probe.durationValue, m_probe.timeScale);
+}
+
+double Movie::frameDuration() const
+{
+    return m_probe.frameRate > 0.0 ? 1.0 / m_probe.frameRate : 0.0;
+}
+
+MovieTime Movie::currentTime() const
+{
+    return MovieTime{timeValueFromSeconds(m_time, m_probe.timeScale), m_probe.timeScale, MovieTime::None};
+}
+
+void Movie::changeRate(float rate)
+{
+    if (rate == m_rate)
+        return;
+    m_rate = rate;
+    Q_EMIT rateDidChange();
+}
+
+void Movie::adoptTime(double seconds)
+{
+    if (!std::isfinite(seconds))
+        return;
+    const double end = durationSeconds();
+    seconds = std::max(0.0, end > 0.0 ? std::min(seconds, end) : seconds);
+    if (seconds == m_time)
+        return;
+    m_time = seconds;
+    Q_EMIT currentTimeChanged();
+}
+
+// ---- commands ----
+
+void Movie::setPause(bool pause)
+{
+    if (!m_handle)
+        return;
+    int flag = pause ? 1 : 0;
+    mpv_set_property_async(m_handle, 0, "pause", MPV_FORMAT_FLAG, &flag);
+}
+
+void Movie::seekSeconds(double seconds, bool adoptLanding)
+{
+    m_time = seconds;
+    m_atEnd = false;
+    m_pending = Pending::Seek;
+    m_adoptLanding = adoptLanding;
+    ++m_seekSerial;
+    if (!m_handle)
+        return;
+    if (!m_loaded) {
+        m_seekAfterLoad = true;
+        return;
+    }
+    // Half a unit early: an exact seek lands on the first frame at or after
+    // the target, so a frame's own (rounded) time always finds that frame.
+    const double target = std::max(0.0, seconds - 0.5 / double(m_probe.timeScale));
+    const QByteArray text = QByteArray::number(target, 'f', 9);
+    const char *command[] = {"seek", text.constData(), "absolute+exact", nullptr};
+    mpv_command_async(m_handle, 0, command);
+}
+
+void Movie::setRate(float rate)
+{
+    if (!(rate > 0.0f)) {
+        stop();
+        return;
+    }
+    if (m_rate == rate)
+        return;
+    if (m_rate == 0.0f) {
+        const double end = durationSeconds();
+        if (m_atEnd || (end > 0.0 && m_time >= end))
+            seekSeconds(0.0, true);
+        if (m_pending == Pending::Step)
+            m_pending = Pending::None;
+    }
+    if (m_handle) {
+        double speed = rate;
+        mpv_set_property_async(m_handle, 0, "speed", MPV_FORMAT_DOUBLE, &speed);
+    }
+    setPause(false);
+    changeRate(rate);
+}
+
+void Movie::play()
+{
+    setRate(1.0f);
+}
+
+void Movie::stop()
+{
+    if (m_rate == 0.0f)
+        return;
+    setPause(true);
+    if (m_handle && m_loaded && m_pending == Pending::None) {
+        // Settle on the frame where playback stopped.
+        m_pending = Pending::Seek;
+        m_adoptLanding = true;
+        ++m_seekSerial;
+        mpv_get_property_async(m_handle, kTimeReplyBase + m_seekSerial, "time-pos", MPV_FORMAT_DOUBLE);
+    }
+    changeRate(0.0f);
+}
+
+void Movie::setCurrentTime(const MovieTime &time)
+{
+    double seconds = time.isIndefinite() ? 0.0 : time.seconds();
+    if (!std::isfinite(seconds) || seconds < 0.0)
+        seconds = 0.0;
+    const double end = durationSeconds();
+    if (end > 0.0 && seconds >= end) {
+        seekSeconds(end, false);
+        m_atEnd = m_rate == 0.0f;
+        return;
+    }
+    seekSeconds(seconds, true);
+}
+
+void Movie::gotoBeginning()
+{
+    seekSeconds(0.0, true);
+}
+
+void Movie::gotoEnd()
+{
+    if (m_rate != 0.0f) {
+        setPause(true);
+        changeRate(0.0f);
+    }
+    seekSeconds(durationSeconds(), false);
+    m_atEnd = true;
+}
+
+void Movie::stepForward()
+{
+    if (m_rate != 0.0f) {
+        setPause(true);
+        changeRate(0.0f);
+    }
+    if (!m_probe.hasVideo || m_atEnd)
+        return;
+    const double step = frameDuration();
+    const double lastFrame = std::max(0.0, durationSeconds() - step);
+    const double predicted = std::max(m_time, std::min(m_time + step, lastFrame));
+    if (!m_loaded) {
+        seekSeconds(predicted, true);
+        return;
+    }
+    if (m_pending != Pending::Step)
+        m_stepsPending = 0;
+    m_pending = Pending::Step;
+    ++m_stepsPending;
+    m_time = predicted;
+    const char *command[] = {"frame-step", nullptr};
+    mpv_command_async(m_handle, 0, command);
+}
+
+void Movie::stepBackward()
+{
+    if (m_rate != 0.0f) {
+        setPause(true);
+        changeRate(0.0f);
+    }
+    if (!m_probe.hasVideo)
+        return;
+    const double from = m_atEnd ? std::min(m_mpvTime, m_time) : m_time;
+    const double predicted = std::max(0.0, from - frameDuration());
+    if (!m_loaded) {
+        seekSeconds(predicted, true);
+        return;
+    }
+    m_time = predicted;
+    m_atEnd = false;
+    m_pending = Pending::Seek;
+    m_adoptLanding = true;
+    ++m_seekSerial;
+    const char *command[] = {"frame-back-step", nullptr};
+    mpv_command_async(m_handle, 0, command);
+}
+
+void Movie::setVolume(float volume)
+{
+    volume = volume > 0.0f ? std::min(volume, 1.0f) : 0.0f;
+    m_volume = volume;
+    if (m_handle) {
+        double value = double(volume) * 100.0;
+        mpv_set_property_async(m_handle, 0, "volume", MPV_FORMAT_DOUBLE, &value);
+    }
+}
+
+void Movie::setMuted(bool muted)
+{
+    m_muted = muted;
+    if (m_handle) {
+        int flag = muted ? 1 : 0;
+        mpv_set_property_async(m_handle, 0, "mute", MPV_FORMAT_FLAG, &flag);
+    }
+}
+
+// ---- events from libmpv ----
+
+void Movie::reachEnd()
+{
+    m_atEnd = true;
+    m_pending = Pending::None;
+    setPause(true);
+    adoptTime(durationSeconds());
+    changeRate(0.0f);
+    Q_EMIT didEnd();
+}
+
+void Movie::handleEvents()
+{
+    m_wakeupPosted.store(false);
+    // A slot may let go of the last reference to this movie: stay alive to
+    // the end of the loop.
+    const std::shared_ptr<Movie> keepAlive = weak_from_this().lock();
+    while (m_handle) {
+        const mpv_event *event = mpv_wait_event(m_handle, 0);
+        if (!event || event->event_id == MPV_EVENT_NONE)
+            break;
+        handleEvent(*event);
+    }
+}
+
+void Movie::handleEvent(const mpv_event &event)
+{
+    switch (event.event_id) {
+    case MPV_EVENT_PROPERTY_CHANGE: {
+        const auto *property = static_cast<const mpv_event_property *>(event.data);
+        if (event.reply_userdata == kTimePos && property->format == MPV_FORMAT_DOUBLE) {
+            const double seconds = *static_cast<const double *>(property->data);
+            // Each frame step moves the time once; the last one gives the frame.
+            if (m_pending == Pending::Step && seconds != m_mpvTime && --m_stepsPending <= 0) {
+                m_pending = Pending::None;
+                adoptTime(seconds);
+            } else if (m_pending == Pending::None && m_rate != 0.0f) {
+                adoptTime(seconds);
+            }
+            m_mpvTime = seconds;
+        } else if (event.reply_userdata == kEofReached && property->format == MPV_FORMAT_FLAG) {
+            m_eofReached = *static_cast<const int *>(property->data) != 0;
+            if (m_eofReached && m_rate != 0.0f)
+                reachEnd();
+        }
+        break;
+    }
+    case MPV_EVENT_PLAYBACK_RESTART:
+        if (m_fileLoaded && !m_loaded) {
+            // The first picture is up: from here on seeks and steps count
+            // from it.
+            m_loaded = true;
+            if (m_seekAfterLoad) {
+                m_seekAfterLoad = false;
+                const bool adopt = m_adoptLanding;
+                const bool atEnd = m_atEnd;
+                seekSeconds(m_time, adopt);
+                m_atEnd = atEnd;
+            }
+            Q_EMIT loaded();
+            break;
+        }
+        if (m_pending == Pending::Seek)
+            mpv_get_property_async(m_handle, kTimeReplyBase + m_seekSerial, "time-pos", MPV_FORMAT_DOUBLE);
+        break;
+    case MPV_EVENT_GET_PROPERTY_REPLY: {
+        const auto *property = static_cast<const mpv_event_property *>(event.data);
+        if (event.error < 0 || property->format != MPV_FORMAT_DOUBLE || event.reply_userdata < kTimeReplyBase)
+            break;
+        const double seconds = *static_cast<const double *>(property->data);
+        m_mpvTime = seconds;
+        if (m_pending == Pending::Seek && event.reply_userdata - kTimeReplyBase == m_seekSerial) {
+            m_pending = Pending::None;
+            if (m_adoptLanding)
+                adoptTime(seconds);
+        }
+        break;
+    }
+    case MPV_EVENT_FILE_LOADED:
+        m_fileLoaded = true;
+        break;
+    case MPV_EVENT_END_FILE: {
+        const auto *end = static_cast<const mpv_event_end_file *>(event.data);
+        if (end && end->reason == MPV_END_FILE_REASON_ERROR)
+            qCWarning(lcMovie, "%s: %s", qPrintable(m_path), mpv_error_string(end->error));
+        if (m_rate != 0.0f)
+            reachEnd();
+        break;
+    }
+    case MPV_EVENT_LOG_MESSAGE: {
+        const auto *message = static_cast<const mpv_event_log_message *>(event.data);
+        qCDebug(lcMovie, "[%s] %s", message->prefix, QByteArray(message->text).trimmed().constData());
+        break;
+    }
+    default:
+        break;
+    }
+}

@@ -1,0 +1,169 @@
+#pragma once
+
+#include "platform/MovieProbe.h"
+#include "platform/MovieTime.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QSize>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+struct mpv_handle;
+struct mpv_event;
+
+// A movie file opened for playback, over libmpv.
+//
+// Times are counted in the movie's own time scale (timeScale() units per
+// second), 64-bit throughout. libmpv works asynchronously; this class hides
+// that from its callers:
+//  - play(), stop() and everything that changes the rate report the change
+//    (rateDidChange) before they return;
+//  - a seek or a frame step is seen at once in currentTime(); when the
+//    picture then settles on a frame, currentTime() takes that frame's time;
+//  - reaching the end while playing stops the movie, reports the rate change
+//    and then the end (didEnd), once.
+// All of it runs on the thread that made the movie (the main thread).
+class Movie : public QObject, public std::enable_shared_from_this<Movie>
+{
+    Q_OBJECT
+
+public:
+    // Where the picture goes. View: into a MovieView, which must hold the
+    // movie before the file loads. Null: nowhere (tests, tools, no display).
+    enum class Output { Automatic, View, Null };
+
+    Movie();
+    ~Movie() override;
+
+    // The movie of the file at path, or null when the file does not open as a
+    // movie. T is Movie or a subclass of it.
+    template <class T = Movie>
+    static std::shared_ptr<T> movieWithFile(const QString &path, Output output = Output::Automatic)
+    {
+        auto movie = std::make_shared<T>();
+        if (!movie->openFile(path, output))
+            return nullptr;
+        return movie;
+    }
+
+    // Opens the file; false when it is no movie. Call once, on a new movie.
+    bool openFile(const QString &path, Output output = Output::Automatic);
+
+    // The output that Automatic stands for: View, unless the platform shows
+    // no windows (offscreen, minimal) or setDefaultOutput chose another.
+    static Output defaultOutput();
+    static void setDefaultOutput(Output output);
+    // The audio output of movies opened from now on ("null" for silence);
+    // empty: libmpv's choice, falling back to silence without a sound device.
+    static void setAudioOutput(const QByteArray &name);
+
+    QString path() const { return m_path; }
+    Output output() const { return m_output; }
+    bool isOpen() const { return m_handle != nullptr; }
+    // True once libmpv has loaded the file and shows its first picture.
+    bool isLoaded() const { return m_loaded; }
+
+    std::int64_t timeScale() const { return m_probe.timeScale; }
+    MovieTime duration() const { return MovieTime{m_probe.durationValue, m_probe.timeScale, MovieTime::None}; }
+    // The picture size as shown, upright; empty without video.
+    QSize naturalSize() const { return m_probe.naturalSize; }
+    int rotation() const { return m_probe.rotation; }
+    double frameRate() const { return m_probe.frameRate; }
+    bool hasVideo() const { return m_probe.hasVideo; }
+    bool hasAudio() const { return m_probe.hasAudio; }
+
+    MovieTime currentTime() const;
+    // Seeks to the time (any time scale), clamped to the movie.
+    void setCurrentTime(const MovieTime &time);
+
+    // 0 while stopped, 1 while playing.
+    float rate() const { return m_rate; }
+    // Any rate above 0 plays at that speed; 0 (or not a number) stops.
+    // Playing backwards is not supported: a negative rate stops.
+    void setRate(float rate);
+    // Plays from the current time; from the beginning when the movie stands
+    // at its end.
+    void play();
+    void stop();
+    void stepForward();
+    void stepBackward();
+    void gotoBeginning();
+    void gotoEnd();
+
+    // Volume from 0 to 1 (clamped; not a number is 0).
+    float volume() const { return m_volume; }
+    void setVolume(float volume);
+    bool muted() const { return m_muted; }
+    void setMuted(bool muted);
+
+    // ---- for the view that renders the movie ----
+    mpv_handle *mpvHandle() const { return m_handle; }
+    // The view has a renderer for this movie (or has lost it): the file loads
+    // when it first has one.
+    void setRendererReady(bool ready);
+    bool rendererReady() const { return m_rendererReady; }
+    // Plays without a picture from now on (a view that cannot render).
+    void dropVideoOutput();
+    // Whether libmpv turns the picture upright itself (the default), or
+    // leaves that to the renderer. Set before the file loads.
+    void setTurnsPictureUpright(bool upright);
+
+    // Seconds of a time value in a time scale, and back (rounded to the
+    // nearest unit, saturating at the 64-bit range).
+    static double secondsFromTimeValue(std::int64_t value, std::int64_t scale);
+    static std::int64_t timeValueFromSeconds(double seconds, std::int64_t scale);
+
+Q_SIGNALS:
+    // The rate changed (play, stop, a step, the end).
+    void rateDidChange();
+    // Playback reached the end.
+    void didEnd();
+    // The current time moved by itself (playback, or a seek settling on a frame).
+    void currentTimeChanged();
+    // libmpv has loaded the file and shows its first picture.
+    void loaded();
+
+private:
+    void handleEvents();
+    void handleEvent(const mpv_event &event);
+    void loadFile();
+    void setPause(bool pause);
+    void seekSeconds(double seconds, bool adoptLanding);
+    void reachEnd();
+    void adoptTime(double seconds);
+    void changeRate(float rate);
+    double durationSeconds() const;
+    double frameDuration() const;
+
+    enum class Pending { None, Seek, Step };
+
+    mpv_handle *m_handle = nullptr;
+    QString m_path;
+    Output m_output = Output::Null;
+    MovieProbe m_probe;
+    bool m_fileLoaded = false;
+    bool m_loaded = false;
+    bool m_loadRequested = false;
+    bool m_rendererReady = false;
+    bool m_seekAfterLoad = false;
+
+    float m_rate = 0.0f;
+    float m_volume = 1.0f;
+    bool m_muted = false;
+    double m_time = 0.0;    // seconds, what currentTime() reports
+    double m_mpvTime = 0.0; // seconds, the last time libmpv reported
+    int m_stepsPending = 0;
+    bool m_atEnd = false;
+    bool m_eofReached = false;
+
+    Pending m_pending = Pending::None;
+    std::uint64_t m_seekSerial = 0;
+    bool m_adoptLanding = true;
+    std::atomic_bool m_wakeupPosted{false};
+};
+
+using MoviePtr = std::shared_ptr<Movie>;

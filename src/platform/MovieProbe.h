@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// What a movie file holds, read once with libavformat before playback starts:
+// enough to tell whether the file is a movie at all, and its length, time
+// scale, upright picture size and frame rate.
+struct MovieProbe
+{
+    // Units per second of the movie's own times: the video stream's time base
+    // when it counts whole units per second, else 1000.
+    std::int64_t timeScale = 1000;
+    // In timeScale units; 0 when the file does not say.
+    std::int64_t durationValue = 0;
+    bool hasVideo = false;
+    bool hasAudio = false;
+    // The picture as shown: display aspect applied and turned upright.
+    QSize naturalSize;
+    // Clockwise degrees the stored picture is turned for display (0, 90, 180, 270).
+    int rotation = 0;
+    // Frames per second; 0 when unknown.
+    double frameRate = 0.0;
+
+    // The probe of the file at path, or none when it does not open as a movie
+    // (no audio or video stream).
+    static std::optional<MovieProbe> probeFile(const QString &path);
+
+    // A clockwise rotation in degrees from a display matrix angle (counter-
+    // clockwise, any range), rounded to a quarter turn.
+    static int rotationFromDisplayAngle(double counterClockwiseDegrees);
+};

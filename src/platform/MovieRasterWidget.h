@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+
+class Movie;
+struct mpv_render_context;
+
+// Draws a movie's picture with libmpv's software renderer into an image that
+// is painted like any other widget content. A MovieView uses it where
+// OpenGL is itself done in software (a display without a graphics card):
+// there, composing an OpenGL widget into the window costs more than
+// drawing the whole picture on the processor.
+//
+// As with the OpenGL renderer, the movie loads its file once the render
+// context exists, and the context is freed before the movie is let go of.
+class MovieRasterWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MovieRasterWidget(QWidget *parent = nullptr);
+    ~MovieRasterWidget() override;
+
+    // The movie to draw (not owned), or null. Call with null before the
+    // movie goes away.
+    void setMovie(Movie *movie);
+    Movie *movie() const { return m_movie; }
+    bool hasRenderContext() const { return m_renderContext != nullptr; }
+
+Q_SIGNALS:
+    // A picture of the movie was drawn.
+    void frameRendered();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void createRenderContext();
+    void freeRenderContext();
+    void renderContextUpdated();
+    bool renderFrame(bool skip);
+    bool quarterTurned() const;
+
+    struct FreeAligned
+    {
+        void operator()(uchar *data) const { std::free(data); }
+    };
+
+    Movie *m_movie = nullptr;
+    mpv_render_context *m_renderContext = nullptr;
+    std::atomic_bool m_updatePosted{false};
+    std::unique_ptr<uchar, FreeAligned> m_pixels;
+    QImage m_picture; // over m_pixels
+    bool m_hasPicture = false;
+};

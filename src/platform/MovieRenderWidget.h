@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QOpenGLWidget>
+
+#include <atomic>
+
+class Movie;
+struct mpv_render_context;
+
+// Draws a movie's picture through libmpv's OpenGL render API. Only a
+// MovieView makes one, and only on a platform that shows windows.
+//
+// The render context is made once the widget's GL context exists, and only
+// then does the movie load its file (libmpv needs the renderer first). It is
+// freed before the movie is let go of, and whenever the GL context goes away
+// (a new window for the widget); it is made again with the new context.
+class MovieRenderWidget : public QOpenGLWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MovieRenderWidget(QWidget *parent = nullptr);
+    ~MovieRenderWidget() override;
+
+    // The movie to draw (not owned), or null. Call with null before the
+    // movie goes away.
+    void setMovie(Movie *movie);
+    Movie *movie() const { return m_movie; }
+    bool hasRenderContext() const { return m_renderContext != nullptr; }
+
+Q_SIGNALS:
+    // A picture of the movie was drawn.
+    void frameRendered();
+
+protected:
+    void initializeGL() override;
+    void paintGL() override;
+
+private:
+    void createRenderContext();
+    void freeRenderContext();
+    void renderContextUpdated();
+
+    Movie *m_movie = nullptr;
+    mpv_render_context *m_renderContext = nullptr;
+    std::atomic_bool m_updatePosted{false};
+};

@@ -1,0 +1,178 @@
+#include "platform/MovieView.h"
+
+#include "platform/MovieRasterWidget.h"
+#include "platform/MovieRenderWidget.h"
+
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QPalette>
+
+#include <optional>
+
+namespace {
+
+std::optional<MovieView::Renderer> s_preferred;
+
+bool showsWindows()
+{
+    const QString platform = QGuiApplication::platformName();
+    return !platform.isEmpty() && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+} // namespace
+
+bool MovieView::openGLIsSoftware()
+{
+    static std::optional<bool> software;
+    if (software)
+        return *software;
+    software = true;
+    QOpenGLContext context;
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    if (context.create() && surface.isValid() && context.makeCurrent(&surface)) {
+        const auto *name = reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER));
+        const QByteArray renderer = QByteArray(name ? name : "").toLower();
+        software = renderer.isEmpty() || renderer.contains("llvmpipe") || renderer.contains("softpipe")
+            || renderer.contains("swrast") || renderer.contains("software");
+        context.doneCurrent();
+    }
+    return *software;
+}
+
+MovieView::Renderer MovieView::preferredRenderer()
+{
+    if (!showsWindows())
+        return Renderer::None;
+    if (s_preferred && *s_preferred != Renderer::Automatic)
+        return *s_preferred;
+    return openGLIsSoftware() ? Renderer::Raster : Renderer::OpenGL;
+}
+
+void MovieView::setPreferredRenderer(Renderer renderer)
+{
+    s_preferred = renderer;
+}
+
+MovieView::MovieView(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("movieView"));
+    setAutoFillBackground(true);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+
+    m_rendererKind = preferredRenderer();
+    QWidget *renderer = nullptr;
+    if (m_rendererKind == Renderer::OpenGL) {
+        m_glRenderer = new MovieRenderWidget(this);
+        connect(m_glRenderer, &MovieRenderWidget::frameRendered, this, &MovieView::frameRendered);
+        renderer = m_glRenderer;
+    } else if (m_rendererKind == Renderer::Raster) {
+        m_rasterRenderer = new MovieRasterWidget(this);
+        connect(m_rasterRenderer, &MovieRasterWidget::frameRendered, this, &MovieView::frameRendered);
+        renderer = m_rasterRenderer;
+    }
+    if (renderer) {
+        // The renderer covers the whole view: nothing to fill underneath.
+        setAutoFillBackground(false);
+        renderer->setGeometry(rect());
+    }
+}
+
+MovieView::~MovieView()
+{
+    // The renderer must let go of the movie before the movie ends.
+    if (m_glRenderer)
+        m_glRenderer->setMovie(nullptr);
+    if (m_rasterRenderer)
+        m_rasterRenderer->setMovie(nullptr);
+    m_movie.reset();
+}
+
+void MovieView::setMovie(MoviePtr movie)
+{
+    if (movie == m_movie)
+        return;
+    if (m_glRenderer)
+        m_glRenderer->setMovie(movie.get());
+    else if (m_rasterRenderer)
+        m_rasterRenderer->setMovie(movie.get());
+    else if (movie && movie->output() == Movie::Output::View)
+        movie->dropVideoOutput();
+    m_movie = std::move(movie);
+    update();
+    Q_EMIT movieChanged();
+}
+
+bool MovieView::hasRenderContext() const
+{
+    if (m_glRenderer)
+        return m_glRenderer->hasRenderContext();
+    if (m_rasterRenderer)
+        return m_rasterRenderer->hasRenderContext();
+    return false;
+}
+
+QRect MovieView::fittedRect(const QSize &picture, const QRect &box)
+{
+    if (picture.isEmpty() || box.isEmpty())
+        return box;
+    const QSize size = picture.scaled(box.size(), Qt::KeepAspectRatio);
+    return QRect(box.x() + (box.width() - size.width()) / 2, box.y() + (box.height() - size.height()) / 2, size.width(),
+                 size.height());
+}
+
+QRect MovieView::movieBounds() const
+{
+    return fittedRect(m_movie && m_movie->hasVideo() ? m_movie->naturalSize() : QSize(), rect());
+}
+
+void MovieView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_glRenderer)
+        m_glRenderer->setGeometry(rect());
+    if (m_rasterRenderer)
+        m_rasterRenderer->setGeometry(rect());
+}
+
+void MovieView::play()
+{
+    if (m_movie)
+        m_movie->play();
+}
+
+void MovieView::pause()
+{
+    if (m_movie)
+        m_movie->stop();
+}
+
+void MovieView::gotoBeginning()
+{
+    if (m_movie)
+        m_movie->gotoBeginning();
+}
+
+void MovieView::gotoEnd()
+{
+    if (m_movie)
+        m_movie->gotoEnd();
+}
+
+void MovieView::stepBackward()
+{
+    if (m_movie)
+        m_movie->stepBackward();
+}
+
+void MovieView::stepForward()
+{
+    if (m_movie)
+        m_movie->stepForward();
+}

@@ -1,0 +1,522 @@
+#include "common/Fixtures.h"
+#include "common/TestMain.h"
+
+#include "core/AppController.h"
+#include "core/GuideBox.h"
+#include "core/QueueLoader.h"
+#include "platform/ArrayController.h"
+#include "platform/DraggingInfo.h"
+#include "platform/ImageBrowserView.h"
+#include "platform/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+RQObjectPtr item(const QString &name)
+{
+    auto object = std::make_shared<RQObject>();
+    object->setPath(QStringLiteral("/videos/") + name);
+    return object;
+}
+
+QList<RQObjectPtr> items(const QStringList &names)
+{
+    QList<RQObjectPtr> list;
+    for (const QString &name : names)
+        list << item(name);
+    return list;
+}
+
+QStringList titles(const ArrayController &list)
+{
+    QStringList names;
+    for (const RQObjectPtr &object : list.arrangedObjects())
+        names << object->imageTitle();
+    return names;
+}
+
+bool waitForAdding(AppController &controller)
+{
+    if (!controller.isAddingFiles())
+        return true;
+    QSignalSpy finished(&controller, &AppController::addingFinished);
+    return finished.wait(30000);
+}
+
+DraggingInfo dragOf(const QList<QUrl> &urls, Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction,
+                    QObject *source = nullptr)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    return DraggingInfo::fromMimeData(&data, actions, source);
+}
+
+// Letters of a single word: "ABCDE" -> A, B, C, D, E.
+QStringList letters(const QString &word)
+{
+    QStringList list;
+    for (QChar c : word)
+        list << QString(c);
+    return list;
+}
+
+} // namespace
+
+class TestQueue : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void moveTable_data()
+    {
+        QTest::addColumn<QList<qsizetype>>("indexes");
+        QTest::addColumn<qsizetype>("target");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("{3} to 1") << QList<qsizetype>{3} << qsizetype(1) << "ADBCE";
+        QTest::newRow("{0,1} to 4") << QList<qsizetype>{0, 1} << qsizetype(4) << "CDABE";
+        QTest::newRow("{4} to 0") << QList<qsizetype>{4} << qsizetype(0) << "EABCD";
+        QTest::newRow("{0} to the end") << QList<qsizetype>{0} << qsizetype(5) << "BCDEA";
+        QTest::newRow("{0,2} to the end") << QList<qsizetype>{0, 2} << qsizetype(5) << "BDEAC";
+        QTest::newRow("{1,3} to 2") << QList<qsizetype>{1, 3} << qsizetype(2) << "ABDCE";
+        QTest::newRow("onto itself") << QList<qsizetype>{2} << qsizetype(2) << "ABCDE";
+        QTest::newRow("target past the end") << QList<qsizetype>{0} << qsizetype(99) << "BCDEA";
+        QTest::newRow("unsorted, repeated, out of range") << QList<qsizetype>{1, 9, 0, 1} << qsizetype(4) << "CDABE";
+    }
+
+    void moveTable()
+    {
+        QFETCH(QList<qsizetype>, indexes);
+        QFETCH(qsizetype, target);
+        QFETCH(QString, expected);
+
+        AppController controller;
+        ArrayController &list = *controller.inputFileArrayController;
+        list.insertObjects(items(letters("ABCDE")), 0);
+        list.setSelectionIndex(2); // C
+        const RQObjectPtr selected = list.selectedObject();
+        QSignalSpy counts(&controller, &AppController::numberOfDisplayedItemsChanged);
+
+        QVERIFY(controller.imageBrowser(nullptr, indexes, target));
+        QCOMPARE(titles(list).join(QString()), expected);
+        // The selected item stays selected wherever it went; the counts stay.
+        QCOMPARE(list.selectedObject(), selected);
+        QCOMPARE(counts.count(), 0);
+    }
+
+    void filterTable_data()
+    {
+        // Each step: the search text, then the displayed names after it, the
+        // hidden names with their recorded indexes, and the flags.
+        QTest::addColumn<QStringList>("start");
+        QTest::addColumn<QStringList>("searches");
+        QTest::addColumn<QStringList>("expectedDisplayed"); // one joined list per step
+        QTest::addColumn<QStringList>("expectedHiddenIndexes");
+
+        QTest::newRow("hide then clear")
+            << QStringList{"A.mov", "B.mov", "C.mp4"} << QStringList{"MOV", ""}
+            << QStringList{"A.mov B.mov", "A.mov B.mov C.mp4"} << QStringList{"2", ""};
+        QTest::newRow("never cumulative")
+            << QStringList{"cat.mov", "dog.mp4", "cow.mov"} << QStringList{"c", "d", "ow"}
+            << QStringList{"cat.mov cow.mov", "dog.mp4", "cow.mov"} << QStringList{"1", "0 2", "0 1"};
+        QTest::newRow("nothing matches")
+            << QStringList{"a.mov", "b.mov"} << QStringList{"zzz", ""}
+            << QStringList{"", "a.mov b.mov"} << QStringList{"0 1", ""};
+        QTest::newRow("accents are not ignored")
+            << QStringList{"cafe.mov", QStringLiteral("caf\u00e9.mov")} << QStringList{QStringLiteral("caf\u00e9")}
+            << QStringList{QStringLiteral("caf\u00e9.mov")} << QStringList{"0"};
+        QTest::newRow("composed text finds decomposed title")
+            << QStringList{QStringLiteral("cafe\u0301.mov"), "tea.mov"} << QStringList{QStringLiteral("CAF\u00c9")}
+            << QStringList{QStringLiteral("cafe\u0301.mov")} << QStringList{"1"};
+    }
+
+    void filterTable()
+    {
+        QFETCH(QStringList, start);
+        QFETCH(QStringList, searches);
+        QFETCH(QStringList, expectedDisplayed);
+        QFETCH(QStringList, expectedHiddenIndexes);
+
+        AppController controller;
+        ArrayController &list = *controller.inputFileArrayController;
+        list.insertObjects(items(start), 0);
+        for (qsizetype step = 0; step < searches.size(); ++step) {
+            controller.changeSearchField(searches.at(step));
+            QCOMPARE(titles(list).join(QLatin1Char(' ')), expectedDisplayed.at(step));
+            QStringList recorded;
+            for (qsizetype index : controller.filteredOutIndexes)
+                recorded << QString::number(index);
+            QCOMPARE(recorded.join(QLatin1Char(' ')), expectedHiddenIndexes.at(step));
+            QCOMPARE(controller.totalNumberOfItems(), int(start.size()));
+            QCOMPARE(controller.numberOfDisplayedItems(), int(list.count()));
+            QCOMPARE(controller.hasFilteredItems(), !controller.filteredOutImages.isEmpty());
+            // The first displayed item is selected.
+            QCOMPARE(list.selectionIndex(), list.count() > 0 ? 0 : ArrayController::NotFound);
+        }
+    }
+
+    void filterRestoresToTheFrontWhenTheListChanged()
+    {
+        AppController controller;
+        ArrayController &list = *controller.inputFileArrayController;
+        list.insertObjects(items({"a.mov", "b.mov", "c.mp4", "d.mov"}), 0);
+        controller.changeSearchField(QStringLiteral("mov")); // hides c.mp4 at 2
+        QCOMPARE(controller.filteredOutIndexes, QList<qsizetype>{2});
+        // Removing two displayed items leaves the record as it was...
+        controller.removeItemsFromImageBrowserAtIndexes({0, 1});
+        QCOMPARE(controller.filteredOutIndexes, QList<qsizetype>{2});
+        QCOMPARE(controller.totalNumberOfItems(), 2);
+        // ...and 2 is no longer below 1 + 1: the hidden item goes to the front.
+        controller.changeSearchField(QString());
+        QCOMPARE(titles(list), QStringList({"c.mp4", "d.mov"}));
+        QVERIFY(!controller.hasFilteredItems());
+    }
+
+    void filterAnnouncesCounts()
+    {
+        AppController controller;
+        controller.inputFileArrayController->insertObjects(items({"A.mov", "B.mov", "C.mp4"}), 0);
+        QSignalSpy displayed(&controller, &AppController::numberOfDisplayedItemsChanged);
+        QSignalSpy filtered(&controller, &AppController::hasFilteredItemsChanged);
+        QSignalSpy total(&controller, &AppController::totalNumberOfItemsChanged);
+        controller.changeSearchField(QStringLiteral("MOV"));
+        QCOMPARE(displayed.count(), 1);
+        QCOMPARE(displayed.last().at(0).toInt(), 2);
+        QCOMPARE(filtered.count(), 1);
+        QCOMPARE(filtered.last().at(0).toBool(), true);
+        QCOMPARE(controller.totalNumberOfItems(), 3);
+        controller.changeSearchField(QString());
+        QCOMPARE(filtered.last().at(0).toBool(), false);
+        QCOMPARE(displayed.last().at(0).toInt(), 3);
+    }
+
+    // The selected item changes while its index stays 0: observers must hear it.
+    void selectionChangeIsAnnouncedWhenOnlyTheItemChanges_data()
+    {
+        QTest::addColumn<bool>("viaFilter");
+        QTest::newRow("selected first item removed") << false;
+        QTest::newRow("filter hides the selected first item") << true;
+    }
+
+    void selectionChangeIsAnnouncedWhenOnlyTheItemChanges()
+    {
+        QFETCH(bool, viaFilter);
+        for (bool withBrowser : {false, true}) {
+            AppController controller;
+            ImageBrowserView browser;
+            if (withBrowser)
+                controller.attachImageBrowser(&browser);
+            ArrayController &list = *controller.inputFileArrayController;
+            list.insertObjects(items({"gone.mp4", "kept.mov"}), 0);
+            controller.setImageBrowserSelection();
+            QCOMPARE(list.selectionIndex(), 0);
+            QSignalSpy spy(&list, &ArrayController::selectionIndexChanged);
+            if (viaFilter)
+                controller.changeSearchField(QStringLiteral("kept"));
+            else
+                controller.removeItemsFromImageBrowserAtIndexes({0});
+            QCOMPARE(list.selectionIndex(), 0);
+            QCOMPARE(list.selectedObject()->imageTitle(), QStringLiteral("kept.mov"));
+            QVERIFY2(spy.count() >= 1, withBrowser ? "with a browser" : "without a browser");
+            if (withBrowser)
+                QCOMPARE(browser.selectionIndexes(), QList<qsizetype>{0});
+        }
+    }
+
+    void removingTheLastItemLeavesNoSelection()
+    {
+        AppController controller;
+        ImageBrowserView browser;
+        controller.attachImageBrowser(&browser);
+        ArrayController &list = *controller.inputFileArrayController;
+        list.insertObjects(items({"a.mov", "b.mov"}), 0);
+        controller.setImageBrowserSelection();
+        browser.setSelectionIndexes({0, 1}, false);
+        QSignalSpy spy(&list, &ArrayController::selectionIndexChanged);
+        controller.removeInputFile(); // both selected items
+        QCOMPARE(list.count(), 0);
+        QCOMPARE(list.selectionIndex(), ArrayController::NotFound);
+        QVERIFY(!controller.currentImportedObject());
+        QVERIFY(spy.count() >= 1);
+        QCOMPARE(controller.numberOfDisplayedItems(), 0);
+    }
+
+    void browserSelectionDrivesTheList()
+    {
+        AppController controller;
+        ImageBrowserView browser;
+        controller.attachImageBrowser(&browser);
+        controller.inputFileArrayController->insertObjects(items(letters("ABCD")), 0);
+        browser.setSelectionIndexes({3, 1}, false);
+        // The list holds one selection: the lowest of the browser's.
+        QCOMPARE(controller.inputFileArrayController->selectionIndex(), 1);
+    }
+
+    void zoomIsClampedAndStored_data()
+    {
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("in range") << 0.25 << 0.25;
+        QTest::newRow("below") << -0.5 << 0.0;
+        QTest::newRow("above") << 7.0 << 1.0;
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 1.0;
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 1.0;
+    }
+
+    void zoomIsClampedAndStored()
+    {
+        QFETCH(double, stored);
+        QFETCH(double, expected);
+        AppController controller;
+        ImageBrowserView browser;
+        controller.attachImageBrowser(&browser);
+        QSignalSpy spy(&controller, &AppController::zoomValueChanged);
+        controller.setZoomValue(stored);
+        QCOMPARE(controller.zoomValue(), expected);
+        QCOMPARE(browser.zoomValue(), float(expected));
+        QCOMPARE(Settings::standard().floatForKey(QStringLiteral("RQBrowserZoom")), float(expected));
+        QCOMPARE(spy.count(), 1);
+    }
+
+    void zoomActions()
+    {
+        AppController controller;
+        controller.minimizeZoomValue();
+        QCOMPARE(controller.zoomValue(), 0.0);
+        QCOMPARE(Settings::standard().floatForKey(QStringLiteral("RQBrowserZoom")), 0.0f);
+        controller.maximizeZoomValue();
+        QCOMPARE(controller.zoomValue(), 1.0);
+        QCOMPARE(Settings::standard().floatForKey(QStringLiteral("RQBrowserZoom")), 1.0f);
+    }
+
+    void pathTests_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("movie") << "/v/clip.mp4" << true;
+        QTest::newRow("upper case") << "/v/CLIP.MOV" << true;
+        QTest::newRow("hidden") << "/v/.hidden.mov" << false;
+        QTest::newRow("text") << "/v/notes.txt" << false;
+        QTest::newRow("no extension") << "/v/movie" << false;
+        QTest::newRow("spaces, brackets, non-ASCII") << QStringLiteral("/v/a [b], c: \u00e9t\u00e9.mkv") << true;
+    }
+
+    void pathTests()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, accepted);
+        QCOMPARE(AppController::acceptsPathForAdding(path), accepted);
+    }
+
+    // A folder adds its direct entries with an openable extension and a name
+    // that does not start with a full stop.
+    void folderScan()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString clip = Fixtures::plainClip();
+        QVERIFY(!clip.isEmpty());
+        QDir folder(dir.path());
+        for (const QString &name : {QStringLiteral("CLIP.MOV"), QStringLiteral("b c.mp4"), QStringLiteral(".hidden.mp4"),
+                                    QStringLiteral("notes.txt"), QStringLiteral("noextension")})
+            QVERIFY(QFile::copy(clip, folder.filePath(name)));
+        QVERIFY(folder.mkdir(QStringLiteral("sub")));
+        QVERIFY(QFile::copy(clip, folder.filePath(QStringLiteral("sub/deep.mp4"))));
+
+        AppController controller;
+        QSignalSpy total(&controller, &AppController::totalNumberOfItemsChanged);
+        controller.addImagesFromDirectory(dir.path());
+        QVERIFY(waitForAdding(controller));
+        QStringList added = titles(*controller.inputFileArrayController);
+        added.sort();
+        QCOMPARE(added, QStringList({"CLIP.MOV", "b c.mp4"}));
+        QCOMPARE(controller.numberOfDisplayedItems(), 2);
+        QVERIFY(total.count() >= 1);
+        // The items carry what the analysis found.
+        const RQObjectPtr first = controller.inputFileArrayController->objectAt(0);
+        QCOMPARE(first->width(), 320);
+        QCOMPARE(first->height(), 180);
+        // The first added item becomes the selection.
+        QCOMPARE(controller.inputFileArrayController->selectionIndex(), 0);
+
+        // An unlistable folder and a rejected single file add nothing.
+        controller.addImagesFromDirectory(dir.filePath(QStringLiteral("missing")));
+        QVERIFY(!controller.addImageWithPath(folder.filePath(QStringLiteral("notes.txt"))));
+        QVERIFY(waitForAdding(controller));
+        QCOMPARE(controller.numberOfDisplayedItems(), 2);
+    }
+
+    // Files analysed in parallel still arrive in the order they were added.
+    void manyFilesKeepTheirOrder()
+    {
+        QTemporaryDir dir;
+        const QString clip = Fixtures::plainClip();
+        QStringList expected;
+        AppController controller;
+        QVERIFY(controller.queueLoader()->workerCount() >= 2);
+        for (int i = 0; i < 40; ++i) {
+            const QString name = QStringLiteral("%1.mp4").arg(39 - i, 2, 10, QLatin1Char('0'));
+            const QString path = QDir(dir.path()).filePath(name);
+            // Every other file is no movie at all, so analyses take unequal times.
+            if (i % 2)
+                QVERIFY(QFile::copy(clip, path));
+            else {
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write("not a movie");
+            }
+            expected << name;
+        }
+        QSignalSpy progress(&controller, &AppController::addingProgress);
+        for (const QString &name : expected)
+            QVERIFY(controller.addImageWithPath(QDir(dir.path()).filePath(name)));
+        QVERIFY(controller.isAddingFiles());
+        QVERIFY(waitForAdding(controller));
+        QCOMPARE(titles(*controller.inputFileArrayController), expected);
+        QVERIFY(!progress.isEmpty());
+        QCOMPARE(progress.last().at(0).toULongLong(), 40u);
+        QCOMPARE(progress.last().at(1).toULongLong(), 40u);
+        // A file that is no movie is queued all the same, without a picture size.
+        QCOMPARE(controller.inputFileArrayController->objectAt(0)->width(), 0);
+        QCOMPARE(controller.inputFileArrayController->objectAt(1)->width(), 320);
+    }
+
+    void dropTable_data()
+    {
+        QTest::addColumn<QStringList>("dragged");    // file names, or full addresses
+        QTest::addColumn<int>("actions");
+        QTest::addColumn<quint64>("operation");
+        QTest::addColumn<QStringList>("expected");   // queue after the drop
+        const int copyMove = int(Qt::CopyAction | Qt::MoveAction);
+        QTest::newRow("mixed files, movie first")
+            << QStringList{"a.mov", "b.txt", "c.mov"} << copyMove << quint64(1)
+            << QStringList{"x.mov", "c.mov", "b.txt", "a.mov"};
+        QTest::newRow("upper-case extension") << QStringList{"A.MOV"} << copyMove << quint64(1)
+                                              << QStringList{"x.mov", "A.MOV"};
+        QTest::newRow("refused first file") << QStringList{"b.txt", "c.mov"} << copyMove << quint64(0)
+                                            << QStringList{"x.mov"};
+        QTest::newRow("no extension") << QStringList{"movie"} << copyMove << quint64(0) << QStringList{"x.mov"};
+        QTest::newRow("web address first")
+            << QStringList{"https://example.org/a.mov", "c.mov"} << copyMove << quint64(0) << QStringList{"x.mov"};
+        QTest::newRow("web address later is left out")
+            << QStringList{"a.mov", "https://example.org/b.mov"} << copyMove << quint64(1)
+            << QStringList{"x.mov", "a.mov"};
+        QTest::newRow("source allows only move and link")
+            << QStringList{"a.mov"} << int(Qt::MoveAction | Qt::LinkAction) << quint64(0) << QStringList{"x.mov"};
+    }
+
+    void dropTable()
+    {
+        QFETCH(QStringList, dragged);
+        QFETCH(int, actions);
+        QFETCH(quint64, operation);
+        QFETCH(QStringList, expected);
+
+        QTemporaryDir dir;
+        QList<QUrl> urls;
+        for (const QString &name : dragged)
+            urls << (name.contains(QLatin1String("://")) ? QUrl(name) : QUrl::fromLocalFile(QDir(dir.path()).filePath(name)));
+        const DraggingInfo drag = dragOf(urls, Qt::DropActions(actions));
+
+        AppController controller;
+        controller.inputFileArrayController->insertObjects(items({"x.mov"}), 0);
+        QCOMPARE(controller.draggingEntered(drag), operation);
+        QCOMPARE(controller.draggingUpdated(drag), operation);
+        QCOMPARE(controller.dragOperation, operation);
+        // The platform drops only after a copy answer.
+        if (operation) {
+            QVERIFY(controller.performDragOperation(drag));
+            QVERIFY(waitForAdding(controller));
+        }
+        QCOMPARE(titles(*controller.inputFileArrayController), expected);
+    }
+
+    void dropWithoutFilesIsTakenAndAddsNothing()
+    {
+        AppController controller;
+        QMimeData text;
+        text.setText(QStringLiteral("hello"));
+        QVERIFY(controller.performDragOperation(DraggingInfo::fromMimeData(&text, Qt::CopyAction)));
+        QVERIFY(!controller.isAddingFiles());
+        QCOMPARE(controller.numberOfDisplayedItems(), 0);
+    }
+
+    void dropIndexPastTheEndIsClamped()
+    {
+        AppController controller;
+        ImageBrowserView browser;
+        controller.attachImageBrowser(&browser);
+        ArrayController &list = *controller.inputFileArrayController;
+        list.insertObjects(items(letters("ABCD")), 0);
+        const DraggingInfo drop = dragOf({QUrl::fromLocalFile(QStringLiteral("/nowhere/new.mov"))});
+        // A drop made elsewhere (the drop guide's) goes to the end.
+        QVERIFY(controller.performDragOperation(drop));
+        // The list shrinks before the analysed file comes back.
+        controller.removeItemsFromImageBrowserAtIndexes({0, 1, 2});
+        QVERIFY(waitForAdding(controller));
+        QCOMPARE(titles(list), QStringList({"D", "new.mov"}));
+    }
+
+    void dragFromTheBrowserItself()
+    {
+        AppController controller;
+        ImageBrowserView browser;
+        controller.attachImageBrowser(&browser);
+        controller.inputFileArrayController->insertObjects(items(letters("AB")), 0);
+        QMimeData data;
+        data.setData(ImageBrowserView::InternalDragType, QByteArray());
+        const DraggingInfo drag = DraggingInfo::fromMimeData(&data, Qt::MoveAction, &browser);
+        QCOMPARE(controller.draggingEntered(drag), quint64(DraggingInfo::OperationMove));
+        QCOMPARE(controller.dragOperation, quint64(0));
+        QCOMPARE(controller.draggingUpdated(drag), quint64(DraggingInfo::OperationMove));
+        QVERIFY(!controller.performDragOperation(drag));
+        QVERIFY(!controller.isAddingFiles());
+    }
+
+    void guideDropReachesTheQueue()
+    {
+        AppController controller;
+        GuideBox guide;
+        controller.guideView = &guide;
+        connect(&guide, &GuideBox::videoDropped, &controller, &AppController::videoDidDrop);
+        const QString clip = Fixtures::plainClip();
+        const DraggingInfo drop = dragOf({QUrl::fromLocalFile(clip)});
+        QCOMPARE(guide.draggingEntered(drop), quint64(1));
+        QVERIFY(guide.performDragOperation(drop));
+        QVERIFY(waitForAdding(controller));
+        QCOMPARE(controller.numberOfDisplayedItems(), 1);
+        QCOMPARE(controller.inputFileArrayController->objectAt(0)->path(), clip);
+
+        // Another guide's notification is not the controller's.
+        GuideBox other;
+        QVariantMap userInfo{{GuideBoxDraggingInfoKey, QVariant::fromValue(drop)}};
+        controller.videoDidDrop(&other, userInfo);
+        QVERIFY(!controller.isAddingFiles());
+        QCOMPARE(controller.numberOfDisplayedItems(), 1);
+    }
+
+    void destroyingTheControllerWhileAddingIsSafe()
+    {
+        QTemporaryDir dir;
+        const QString clip = Fixtures::plainClip();
+        auto controller = std::make_unique<AppController>();
+        for (int i = 0; i < 30; ++i) {
+            const QString path = QDir(dir.path()).filePath(QStringLiteral("c%1.mp4").arg(i));
+            QVERIFY(QFile::copy(clip, path));
+            controller->addImageWithPath(path);
+        }
+        controller.reset(); // waits for the workers; late results go nowhere
+        QCoreApplication::processEvents();
+        QVERIFY(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("c0.mp4"))));
+    }
+};
+
+RQ_TEST_MAIN(TestQueue)
+#include "tst_queue.moc"
