@@ -126,6 +126,8 @@ TextWatermarkPanel::TextWatermarkPanel(WatermarkController *controller, QWidget 
         m_strokeWidthField->setValue(int(controller->currentStrokeWidth()));
     }
     m_textField->setText(controller->currentText());
+    m_colorWell->setColor(controller->currentColor());
+    m_strokeColorWell->setColor(controller->currentStrokeColor());
     showFamily(controller->selectedFontFamily());
     showFaces();
     showAlpha();

@@ -10,6 +10,7 @@
 #include "watermark/TextWatermarkPanel.h"
 #include "watermark/WatermarkController.h"
 
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -296,6 +297,28 @@ private Q_SLOTS:
         QCOMPARE(temporaryPngs(), before);
         if (!text.isEmpty())
             QCOMPARE(textView->imageSize(), QSizeF(12, 34));
+    }
+
+    void colourWellFollowsTheDialogAndCancelRestores()
+    {
+        controller->setInitialTextView();
+        TextWatermarkPanel panel(controller.get());
+        ColorWell *well = panel.colorWell();
+        const QColor before = controller->currentColor();
+        well->activate();
+        QColorDialog *dialog = well->colorDialog();
+        QVERIFY(dialog && dialog->testOption(QColorDialog::ShowAlphaChannel));
+        dialog->setCurrentColor(QColor(0, 128, 255, 100));
+        QCOMPARE(controller->currentColor(), QColor(0, 128, 255, 100));
+        QCOMPARE(SettingsExtensions::colorForKey(RQTextColor)->rgba64(), QColor(0, 128, 255, 100).rgba64());
+        dialog->reject();
+        QCOMPARE(well->color(), before);
+        QCOMPARE(controller->currentColor(), before);
+        // Confirmed: the picked colour stays.
+        well->activate();
+        dialog->setCurrentColor(QColor(10, 20, 30));
+        dialog->accept();
+        QCOMPARE(controller->currentColor(), QColor(10, 20, 30));
     }
 
     void panelFollowsAndDrivesTheController()
