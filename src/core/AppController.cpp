@@ -16,6 +16,7 @@ AppController::AppController(QObject *parent)
     currentFileIndex = 0;
     setCurrentExportIndex(1);
     mediaInfoWrapper = std::make_unique<MediaInfoWrapper>();
+    queue = new MainThreadOperationQueue(this);
 }
 
 AppController::~AppController() = default;

@@ -2,9 +2,11 @@
 
 #include "core/RQObject.h"
 #include "core/TaskWrapperController.h"
+#include "platform/OperationQueue.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -342,6 +344,23 @@ private:
 public:
 
     // ---- window wiring (AppController+Window) ----
+    // The player's control bar, folded away while the drop guide shows.
+    QPointer<QWidget> playerBar;
+    // Runs the overlay refresh after a selection change, on the main thread.
+    MainThreadOperationQueue *queue = nullptr;
+
+    // Set-up once the windows are built and connected.
+    void awakeFromNib();
+    // Follows the queue's selection: preview, overlay, inspector, title.
+    void observeSelectionIndex();
+    // Hides the drop guide and unfolds the player's bar, once.
+    void updatePlayerView();
+    // Frames the overlay to the selected item's picture.
+    void updateOverlayWindow();
+    // Where a picture of the given upright size is shown in a view: fitted
+    // and centred; the whole view for a picture without a size.
+    static QRect pictureRectForSize(qint64 width, qint64 height, const QRect &viewRect);
+
 
     // ---- inspector (AppController+Inspector) ----
     // Shows the selected item in the inspector on the tab of the inspector
@@ -355,6 +374,8 @@ Q_SIGNALS:
     void currentExportIndexChanged(quint64 value);
     void zoomValueChanged(double value);
     void exportOptionChanged(qint64 value);
+    // The overlay was framed to a picture (in the overlay's parent's coordinates).
+    void overlayWindowUpdated(const QRect &frame);
 
 private:
     quint64 m_currentExportIndex = 1;

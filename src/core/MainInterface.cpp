@@ -4,6 +4,7 @@
 #include "core/AppDelegate.h"
 #include "core/BorderlessWindow.h"
 #include "core/Constants.h"
+#include "player/MainGradientBox.h"
 #include "mediainfo/InspectorController.h"
 #include "watermark/CustomImageView.h"
 #include "watermark/CustomTextView.h"
@@ -43,6 +44,7 @@ MainInterface::MainInterface(QObject *parent)
     buildQueuePanel();
     buildPlayer();
     appDelegate->watchWindow(mainWindow);
+    appController->awakeFromNib();
 }
 
 MainInterface::~MainInterface()
@@ -65,6 +67,9 @@ void MainInterface::buildMainWindow()
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The window is exactly as large as its contents: folding the player's
+    // bar away makes it shorter, showing it makes it taller.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     movieArea = new QWidget(central);
     movieArea->setObjectName(QStringLiteral("movieArea"));
@@ -79,9 +84,9 @@ void MainInterface::buildMainWindow()
     overlayWindow->setObjectName(QStringLiteral("overlayWindow"));
     overlayWindow->setGeometry(movieArea->rect());
 
-    bottomBar = new QWidget(central);
+    bottomBar = new MainGradientBox(central);
     bottomBar->setObjectName(QStringLiteral("bottomBar"));
-    bottomBar->setFixedHeight(55);
+    bottomBar->setFixedHeight(BottomBorderThickness);
     layout->addWidget(bottomBar);
 
     mainWindow->setCentralWidget(central);
@@ -220,6 +225,8 @@ void MainInterface::buildPlayer()
     auto *playerBar = new PlayerBar(playerController, movieView, mainWindow->centralWidget());
     if (auto *column = qobject_cast<QBoxLayout *>(mainWindow->centralWidget()->layout()))
         column->insertWidget(column->indexOf(movieArea) + 1, playerBar);
+    this->playerBar = playerBar;
+    appController->playerBar = playerBar;
 
     appController->moviePlayer = movieView;
     appController->playerController = playerController;

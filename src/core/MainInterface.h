@@ -31,6 +31,7 @@ public:
     QMainWindow *mainWindow = nullptr;
     QWidget *movieArea = nullptr;        // the 800x450 preview box
     QWidget *bottomBar = nullptr;        // the window's bottom border
+    QWidget *playerBar = nullptr;        // the player's controls under the preview
     BorderlessWindow *overlayWindow = nullptr;
     InspectorController *inspectorController = nullptr;
     WatermarkController *watermarkController = nullptr;
@@ -39,6 +40,8 @@ public:
 
     // The represented file while nothing is selected: the application itself.
     static QString applicationBundlePath();
+    // The height of the window's bottom border, in points.
+    static constexpr int BottomBorderThickness = 55;
 
 private:
     void buildMainWindow();

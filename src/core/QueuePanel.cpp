@@ -188,16 +188,15 @@ void QueuePanel::placeBesideParent()
     const QRect frame = window->frameGeometry();
     QScreen *screen = window->screen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
-    QSize size(std::max(minimumWidth(), frame.width()), 420);
-    QPoint topLeft(frame.left(), frame.bottom() + 12);
-    if (topLeft.y() + size.height() > available.bottom())
-        size.setHeight(available.bottom() - topLeft.y());
-    if (size.height() < 260) {
-        // No room below: to the right of the window.
-        size = QSize(420, std::max(minimumHeight(), frame.height()));
-        topLeft = QPoint(frame.right() + 12, frame.top());
-        if (topLeft.x() + size.width() > available.right())
-            topLeft.setX(std::max(available.left(), available.right() - size.width()));
+    // To the right of the window, as tall as the window will be once the
+    // player's bar unfolds; below it when the screen is too narrow.
+    QSize size(std::max(minimumWidth(), 440), std::max(minimumHeight(), frame.height() + 70));
+    QPoint topLeft(frame.right() + 12, frame.top());
+    if (topLeft.x() + size.width() > available.right()) {
+        size = QSize(std::max(minimumWidth(), frame.width()), 420);
+        topLeft = QPoint(frame.left(), frame.bottom() + 70 + 12);
+        if (topLeft.y() + size.height() > available.bottom())
+            size.setHeight(std::max(minimumHeight(), available.bottom() - topLeft.y()));
     }
     resize(size);
     move(topLeft);

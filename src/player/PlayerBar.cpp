@@ -12,12 +12,19 @@
 #include <QToolButton>
 
 PlayerBar::PlayerBar(PlayerController *controller, MovieView *movieView, QWidget *parent)
-    : QWidget(parent)
+    : PlayerGradientBox(parent)
 {
     setObjectName(QStringLiteral("playerBar"));
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 3, 8, 3);
+    setFixedHeight(BarHeight);
+    auto *rows = new QVBoxLayout(this);
+    rows->setContentsMargins(10, 6, 10, 6);
+    rows->setSpacing(2);
+    auto *timeRow = new QHBoxLayout;
+    timeRow->setSpacing(6);
+    auto *layout = new QHBoxLayout;
     layout->setSpacing(2);
+    rows->addLayout(timeRow);
+    rows->addLayout(layout);
 
     gotoBeginningButton = makeButton(QStringLiteral("gotoBeginning"), tr("Go to Beginning"));
     stepBackwardButton = makeButton(QStringLiteral("stepBackward"), tr("Step Backward"));
@@ -27,14 +34,16 @@ PlayerBar::PlayerBar(PlayerController *controller, MovieView *movieView, QWidget
     playPauseButton->setCheckable(true);
     stepForwardButton = makeButton(QStringLiteral("stepForward"), tr("Step Forward"));
     gotoEndButton = makeButton(QStringLiteral("gotoEnd"), tr("Go to End"));
+    // Balances the volume controls on the right, so the transport is centred.
+    layout->addSpacing(112);
+    layout->addStretch(1);
     for (QToolButton *button : {gotoBeginningButton, stepBackwardButton, playPauseButton, stepForwardButton, gotoEndButton})
         layout->addWidget(button);
-    layout->addSpacing(6);
+    layout->addStretch(1);
 
     timeSlider = new MovieSlider(this);
     timeSlider->setToolTip(tr("Position"));
-    layout->addWidget(timeSlider, 1);
-    layout->addSpacing(6);
+    timeRow->addWidget(timeSlider, 1);
 
     timeLabel = new QLabel(this);
     timeLabel->setObjectName(QStringLiteral("timeTextField"));
@@ -42,8 +51,7 @@ PlayerBar::PlayerBar(PlayerController *controller, MovieView *movieView, QWidget
     timeLabel->setAlignment(Qt::AlignCenter);
     timeLabel->setText(QStringLiteral("00:00:00"));
     timeLabel->setMinimumWidth(timeLabel->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 8);
-    layout->addWidget(timeLabel);
-    layout->addSpacing(6);
+    timeRow->addWidget(timeLabel);
 
     muteButton = makeButton(QStringLiteral("volume3"), tr("Mute"));
     muteButton->setObjectName(QStringLiteral("volumeButton"));

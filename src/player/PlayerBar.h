@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "player/PlayerGradientBox.h"
 
 class MovieView;
 class MovieSlider;
@@ -9,16 +9,19 @@ class QLabel;
 class QToolButton;
 class VolumeSlider;
 
-// The preview's control bar, one row under the movie view: go to start,
-// step back, play/pause, step forward, go to end, the time slider, the time
-// label, the mute button and the volume slider. It connects the controls to
+// The preview's control bar under the movie view, on the player's themed box:
+// the time slider with the time label on its first row; go to start, step
+// back, play/pause, step forward, go to end, the mute button and the volume
+// slider on its second. It connects the controls to
 // the player controller (its outlets, actions and bindings) and starts the
 // controller once everything is in place.
-class PlayerBar : public QWidget
+class PlayerBar : public PlayerGradientBox
 {
     Q_OBJECT
 
 public:
+    static constexpr int BarHeight = 70;
+
     PlayerBar(PlayerController *controller, MovieView *movieView, QWidget *parent = nullptr);
 
     QToolButton *gotoBeginningButton = nullptr;

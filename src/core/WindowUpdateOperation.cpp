@@ -1,0 +1,15 @@
+#include "core/WindowUpdateOperation.h"
+
+#include "core/AppController.h"
+
+WindowUpdateOperation::WindowUpdateOperation(AppController *controller)
+    : appController(controller)
+{
+}
+
+void WindowUpdateOperation::main()
+{
+    if (isCancelled() || !appController)
+        return;
+    appController->updateOverlayWindow();
+}

@@ -1,0 +1,152 @@
+#include "common/Fixtures.h"
+#include "common/TestMain.h"
+
+#include "core/AppController.h"
+#include "core/BorderlessWindow.h"
+#include "core/GuideBox.h"
+#include "core/MainInterface.h"
+#include "mediainfo/MediaInfoWrapper.h"
+#include "platform/ArrayController.h"
+#include "platform/MovieView.h"
+#include "player/CustomQTMovie.h"
+#include "player/PlayerController.h"
+
+#include <QMainWindow>
+#include <QSignalSpy>
+
+class TestWindowWiring : public QObject
+{
+    Q_OBJECT
+
+    static RQObjectPtr item(const QString &path)
+    {
+        MediaInfoWrapper mediaInfo;
+        auto object = std::make_shared<RQObject>();
+        object->populateDataWithPath(path, mediaInfo);
+        return object;
+    }
+
+    static RQObjectPtr sized(const QString &path, qint64 width, qint64 height)
+    {
+        auto object = std::make_shared<RQObject>();
+        object->setPath(path);
+        object->setWidth(width);
+        object->setHeight(height);
+        return object;
+    }
+
+    static QString shownPath(MainInterface &ui)
+    {
+        CustomQTMovie *movie = ui.appController->playerController->currentPlayingMovie();
+        return movie ? movie->path() : QString();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { Movie::setAudioOutput("null"); }
+
+    void pictureRect_data()
+    {
+        QTest::addColumn<qint64>("width");
+        QTest::addColumn<qint64>("height");
+        QTest::addColumn<QRect>("rect");
+        QTest::newRow("1920x1080 fills the box") << qint64(1920) << qint64(1080) << QRect(0, 0, 800, 450);
+        QTest::newRow("1080x1920 portrait, centred") << qint64(1080) << qint64(1920) << QRect(273, 0, 253, 450);
+        QTest::newRow("640x480") << qint64(640) << qint64(480) << QRect(100, 0, 600, 450);
+        QTest::newRow("0x0: the whole view") << qint64(0) << qint64(0) << QRect(0, 0, 800, 450);
+    }
+
+    void pictureRect()
+    {
+        QFETCH(qint64, width);
+        QFETCH(qint64, height);
+        QFETCH(QRect, rect);
+        const QRect got = AppController::pictureRectForSize(width, height, QRect(0, 0, 800, 450));
+        QVERIFY2(qAbs(got.x() - rect.x()) <= 1 && qAbs(got.width() - rect.width()) <= 1 && got.y() == rect.y()
+                     && got.height() == rect.height(),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(got.x()).arg(got.y()).arg(got.width()).arg(got.height())));
+    }
+
+    void twoSelectionsBeforeTheLoopRefreshOnce()
+    {
+        MainInterface ui;
+        AppController *controller = ui.appController;
+        controller->inputFileArrayController->insertObjects(
+            {sized("/videos/wide.mp4", 1920, 1080), sized("/videos/tall.mp4", 1080, 1920)}, 0);
+        QCoreApplication::processEvents();
+        QSignalSpy refreshed(controller, &AppController::overlayWindowUpdated);
+        controller->inputFileArrayController->setSelectionIndex(0);
+        controller->inputFileArrayController->setSelectionIndex(1);
+        QCOMPARE(refreshed.count(), 0); // nothing runs inside the observer
+        QTRY_COMPARE(refreshed.count(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(refreshed.count(), 1);
+        const QRect frame = refreshed.first().first().toRect();
+        QCOMPARE(frame.height(), 450);
+        QVERIFY(frame.width() < 300); // the portrait item's picture
+        QCOMPARE(ui.overlayWindow->geometry(), frame);
+    }
+
+    void firstSelectionHidesTheGuideAndGrowsTheWindowOnce()
+    {
+        MainInterface ui;
+        ui.show();
+        QVERIFY(QTest::qWaitForWindowExposed(ui.mainWindow));
+        QVERIFY(ui.guideBox->isVisible());
+        QVERIFY(!ui.playerBar->isVisible());
+        const QRect before = ui.mainWindow->geometry();
+
+        auto *list = ui.appController->inputFileArrayController;
+        list->insertObjects({item(Fixtures::plainClip()), item(Fixtures::videoOnlyClip())}, 0);
+        list->setSelectionIndex(0);
+        QTRY_COMPARE(ui.mainWindow->geometry().height(), before.height() + 70);
+        QCOMPARE(ui.mainWindow->geometry().top(), before.top());
+        QVERIFY(!ui.guideBox->isVisible());
+        QVERIFY(ui.playerBar->isVisible());
+        QVERIFY(ui.overlayWindow->isVisible());
+
+        list->setSelectionIndex(1);
+        QCoreApplication::processEvents();
+        QCOMPARE(ui.mainWindow->geometry().height(), before.height() + 70);
+
+        // Emptied: the guide does not come back.
+        list->removeObjectsAtIndexes({0, 1});
+        QCoreApplication::processEvents();
+        QVERIFY(!ui.guideBox->isVisible());
+        QCOMPARE(ui.mainWindow->geometry().height(), before.height() + 70);
+    }
+
+    void selectionDrivesThePreviewAndTheTitle()
+    {
+        MainInterface ui;
+        const QString bundle = MainInterface::applicationBundlePath();
+        QCOMPARE(ui.mainWindow->windowFilePath(), bundle);
+
+        auto *list = ui.appController->inputFileArrayController;
+        const QString a = Fixtures::plainClip();
+        const QString b = Fixtures::videoOnlyClip();
+        list->insertObjects({item(a), item(b)}, 0);
+        list->setSelectionIndex(0);
+        QCOMPARE(ui.mainWindow->windowFilePath(), a);
+        QCOMPARE(shownPath(ui), a);
+
+        // The selected first item removed: the index stays 0, the item changes.
+        list->removeObjectsAtIndexes({0});
+        QCOMPARE(list->selectionIndex(), 0);
+        QCOMPARE(ui.mainWindow->windowFilePath(), b);
+        QCOMPARE(shownPath(ui), b);
+
+        // A file that does not open: empty player, its name in the title.
+        list->insertObjects({item(Fixtures::notAVideo())}, 0);
+        list->setSelectionIndex(0);
+        QCOMPARE(ui.mainWindow->windowFilePath(), Fixtures::notAVideo());
+        QCOMPARE(shownPath(ui), QString());
+        QVERIFY(!ui.appController->playerController->isEnabled());
+
+        list->removeObjectsAtIndexes({0, 1});
+        QCOMPARE(ui.mainWindow->windowFilePath(), bundle);
+        QCOMPARE(shownPath(ui), QString());
+    }
+};
+
+RQ_TEST_MAIN(TestWindowWiring)
+#include "tst_windowwiring.moc"
