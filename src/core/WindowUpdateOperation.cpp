@@ -12,4 +12,8 @@ void WindowUpdateOperation::main()
     if (isCancelled() || !appController)
         return;
     appController->updateOverlayWindow();
+    if (isCancelled())
+        return;
+    if (appController->isWatermarked())
+        appController->updateWatermarkView();
 }

@@ -8,6 +8,7 @@
 #include "mediainfo/MediaInfoWrapper.h"
 #include "platform/ArrayController.h"
 #include "platform/MovieView.h"
+#include "platform/Settings.h"
 #include "player/CustomQTMovie.h"
 #include "player/PlayerController.h"
 
@@ -113,6 +114,31 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY(!ui.guideBox->isVisible());
         QCOMPARE(ui.mainWindow->geometry().height(), before.height() + 70);
+    }
+
+    void aWatermarkFollowsTheSelection()
+    {
+        // Anchored to the top right corner.
+        Settings::standard().setString(QStringLiteral("{-0, -0}"), QStringLiteral("RQTextWatermarkPosition"));
+        MainInterface ui;
+        ui.show();
+        AppController *controller = ui.appController;
+        auto *list = controller->inputFileArrayController;
+        list->insertObjects({item(Fixtures::plainClip()), item(Fixtures::rotatedClip())}, 0);
+        list->setSelectionIndex(0);
+        controller->addTextWatermark();
+        QWidget *textView = ui.overlayWindow->findChild<QWidget *>(QStringLiteral("textView"));
+        QVERIFY(textView);
+        QTRY_VERIFY(textView->isVisible());
+
+        // The portrait item: the overlay narrows to its picture and the text
+        // is laid into it again.
+        list->setSelectionIndex(1);
+        QTRY_VERIFY(ui.overlayWindow->width() < 300);
+        QTRY_VERIFY(QRect(QPoint(0, 0), ui.overlayWindow->size()).contains(textView->geometry()));
+        QCOMPARE(textView->geometry().right(), ui.overlayWindow->width() - 1);
+        QVERIFY(textView->isVisible());
+        Settings::standard().removeObject(QStringLiteral("RQTextWatermarkPosition"));
     }
 
     void selectionDrivesThePreviewAndTheTitle()
