@@ -4,24 +4,27 @@
 #include "core/AppDelegate.h"
 #include "core/BorderlessWindow.h"
 #include "core/Constants.h"
-#include "player/MainGradientBox.h"
+#include "core/ExportInterface.h"
+#include "core/ExportOptionButton.h"
+#include "core/GuideBox.h"
+#include "core/QueuePanel.h"
+#include "core/WatermarkInterface.h"
 #include "mediainfo/InspectorController.h"
+#include "mediainfo/InspectorPanel.h"
+#include "platform/ArrayController.h"
+#include "platform/MovieView.h"
+#include "platform/PanelPlacement.h"
+#include "platform/Settings.h"
+#include "player/CustomTextFieldCell.h"
+#include "player/MainGradientBox.h"
+#include "player/PlayerBar.h"
+#include "player/PlayerController.h"
 #include "watermark/CustomImageView.h"
 #include "watermark/CustomTextView.h"
-#include "core/WatermarkInterface.h"
 #include "watermark/ImageProcessor.h"
 #include "watermark/ImageWatermarkPanel.h"
 #include "watermark/TextWatermarkPanel.h"
 #include "watermark/WatermarkController.h"
-#include "core/ExportInterface.h"
-#include "core/ExportOptionButton.h"
-#include "platform/ArrayController.h"
-#include "core/GuideBox.h"
-#include "core/QueuePanel.h"
-#include "platform/Settings.h"
-#include "platform/MovieView.h"
-#include "player/PlayerBar.h"
-#include "player/PlayerController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,6 +46,8 @@ MainInterface::MainInterface(QObject *parent)
     buildExportUi();
     buildQueuePanel();
     buildPlayer();
+    buildFileField();
+    placePanels();
     appDelegate->watchWindow(mainWindow);
     appController->awakeFromNib();
 }
@@ -230,6 +235,52 @@ void MainInterface::buildPlayer()
 
     appController->moviePlayer = movieView;
     appController->playerController = playerController;
+}
+
+// The selected file's name in the bottom bar, with the button that shows its
+// details in the inspector.
+void MainInterface::buildFileField()
+{
+    auto *layout = qobject_cast<QBoxLayout *>(bottomBar->layout());
+    if (!layout)
+        return;
+    auto *field = new CustomTextFieldCell(bottomBar);
+    field->setObjectName(QStringLiteral("selectedFileField"));
+    field->setReadOnly(true);
+    field->setFocusPolicy(Qt::NoFocus);
+    field->setFixedHeight(CustomTextFieldCell::ButtonSize);
+    field->setMinimumWidth(160);
+    field->setMaximumWidth(300);
+    field->setFrame(false);
+    field->setPlaceholderText(tr("No video selected"));
+    field->setAutoFillBackground(false);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    field->setPalette(palette);
+    field->button()->setToolTip(tr("Show Info"));
+    connect(field->button(), &QToolButton::clicked, appController, [this] { appController->displayInfo(); });
+    const auto showSelected = [this, field] {
+        const RQObjectPtr item = appController->currentImportedObject();
+        field->setText(item ? item->imageTitle() : QString());
+        field->setToolTip(item ? item->path() : QString());
+        field->setCursorPosition(0);
+        field->button()->setEnabled(bool(item));
+    };
+    connect(appController->inputFileArrayController, &ArrayController::selectionIndexChanged, field, showSelected);
+    showSelected();
+    layout->insertSpacing(1, 12);
+    layout->insertWidget(2, field, 1);
+}
+
+void MainInterface::placePanels()
+{
+    auto *placement = new PanelPlacement({mainWindow, queuePanel}, this);
+    if (watermarkController) {
+        placement->addPanel(watermarkController->textWatermarkPanel);
+        placement->addPanel(watermarkController->imageWatermarkPanel);
+    }
+    if (inspectorController)
+        placement->addPanel(inspectorController->inspectorPanel);
 }
 
 void MainInterface::show()

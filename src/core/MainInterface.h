@@ -51,4 +51,6 @@ private:
     void buildExportUi();
     void buildQueuePanel();
     void buildPlayer();
+    void buildFileField();
+    void placePanels();
 };

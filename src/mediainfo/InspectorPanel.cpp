@@ -149,30 +149,6 @@ QWidget *InspectorPanel::buildMetadataPage()
     return page;
 }
 
-void InspectorPanel::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_placed || event->spontaneous())
-        return;
-    m_placed = true;
-    // First shown beside its owner's right edge, top aligned, on screen.
-    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
-    if (!owner || !owner->isVisible())
-        return;
-    const QRect ownerFrame = owner->frameGeometry();
-    const QScreen *screen = owner->screen();
-    const QRect available = screen ? screen->availableGeometry() : QRect();
-    QRect frame = frameGeometry();
-    frame.moveTopLeft(QPoint(ownerFrame.right() + 9, ownerFrame.top()));
-    if (available.isValid() && !available.contains(frame)) {
-        frame.moveRight(std::min(frame.right(), available.right()));
-        frame.moveBottom(std::min(frame.bottom(), available.bottom()));
-        frame.moveLeft(std::max(frame.left(), available.left()));
-        frame.moveTop(std::max(frame.top(), available.top()));
-    }
-    move(frame.topLeft());
-}
-
 void InspectorPanel::closeEvent(QCloseEvent *event)
 {
     QWidget::closeEvent(event);

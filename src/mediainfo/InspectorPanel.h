@@ -45,11 +45,9 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     QWidget *buildInfoPage();
     QWidget *buildMetadataPage();
 
-    bool m_placed = false;
 };
