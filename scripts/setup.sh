@@ -42,6 +42,6 @@ if [ -n "$missing" ]; then
 fi
 
 if [ "$DO_BUILD" -eq 1 ]; then
-    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release
     cmake --build "$BUILD_DIR" -j"$(nproc)"
 fi
