@@ -190,12 +190,9 @@ private Q_SLOTS:
         // A text watermark, from the Watermark menu.
         QMenu *watermarkMenu = ui.mainWindow->menuBar()->findChild<QMenu *>(QStringLiteral("watermarkMenu"));
         QVERIFY(watermarkMenu);
-        QAction *addText = watermarkMenu->findChild<QAction *>(QStringLiteral("addTextWatermarkAction"));
-        if (!addText)
-            for (QAction *action : watermarkMenu->actions())
-                if (action->objectName() == QLatin1String("addTextWatermarkAction"))
-                    addText = action;
-        QVERIFY(addText && addText->isEnabled());
+        QAction *addText = ui.mainWindow->findChild<QAction *>(QStringLiteral("addTextWatermarkAction"));
+        QVERIFY(addText && watermarkMenu->actions().contains(addText));
+        QVERIFY(addText->isEnabled());
         addText->trigger();
         CustomTextView *text = ui.watermarkController->textView;
         QVERIFY(text);
@@ -245,6 +242,9 @@ private Q_SLOTS:
         QCOMPARE(format->currentIndex(), mp4);
 
         // Export everything; the save panel is answered with a "Filename" name.
+        QMap<QString, qint64> inputSizes;
+        for (const QString &input : {wide, tall, turned})
+            inputSizes.insert(input, QFileInfo(input).size());
         QStringList proposals;
         app->savePanelResponder = [&](QFileDialog &, const QString &proposed) {
             proposals << proposed;
@@ -305,8 +305,10 @@ private Q_SLOTS:
         const QString temporary = PrivateTemporaryDirectory::path();
         QVERIFY(app->tempFileName.startsWith(temporary));
         QCOMPARE(QDir(temporary).entryList({QStringLiteral("Renquil-*.png")}, QDir::Files | QDir::Hidden), QStringList());
-        // The inputs are untouched, and nothing else was written beside the outputs.
+        // The inputs are untouched, and there is one video per input.
         QCOMPARE(QDir(clips.path()).entryList(QDir::Files).size(), 3);
+        for (auto it = inputSizes.cbegin(); it != inputSizes.cend(); ++it)
+            QCOMPARE(QFileInfo(it.key()).size(), it.value());
         QCOMPARE(QDir(out.path()).entryList({QStringLiteral("*.mp4")}, QDir::Files).size(), 3);
     }
 };
