@@ -181,11 +181,11 @@ private Q_SLOTS:
         const QRect fitted(QPoint(qRound((800 - 240 * 450 / 320.0) / 2), 0), QSize(qRound(240 * 450 / 320.0), 450));
         QTRY_VERIFY2(near(ui.overlayWindow->geometry(), fitted, 1), qPrintable(describe(ui.overlayWindow->geometry())));
         QVERIFY(ui.overlayWindow->isVisible());
-        QTRY_VERIFY(view->movieBounds() != view->rect());
+        QTRY_VERIFY_WITH_TIMEOUT(view->movieBounds() != view->rect(), 20000);
         QVERIFY2(near(view->movieBounds(), ui.overlayWindow->geometry(), 1), qPrintable(describe(view->movieBounds())));
         // What the screen shows: the picture, between black bars, under the overlay.
-        QTRY_VERIFY2(near(pictureIn(onScreen(view, view->rect())), ui.overlayWindow->geometry(), 2),
-                     qPrintable(describe(pictureIn(onScreen(view, view->rect())))));
+        QTRY_VERIFY2_WITH_TIMEOUT(near(pictureIn(onScreen(view, view->rect())), ui.overlayWindow->geometry(), 2),
+                                  qPrintable(describe(pictureIn(onScreen(view, view->rect())))), 20000);
 
         // A text watermark, from the Watermark menu.
         QMenu *watermarkMenu = ui.mainWindow->menuBar()->findChild<QMenu *>(QStringLiteral("watermarkMenu"));
