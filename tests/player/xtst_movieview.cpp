@@ -232,14 +232,16 @@ private Q_SLOTS:
         QSignalSpy frames(ui.appController->moviePlayer.data(), &MovieView::frameRendered);
         QTRY_VERIFY(frames.count() > 5); // the picture moves
 
-        const QPoint start(slider->width() / 10, slider->height() / 2);
+        // Pressed far from the knob, which playback is moving along near the
+        // start: the knob jumps under the pointer and follows it from there.
+        const QPoint start(slider->width() * 9 / 10, slider->height() / 2);
         const QPoint end(slider->width() * 3 / 4, slider->height() / 2);
         QTest::mousePress(slider, Qt::LeftButton, {}, start);
         QVERIFY(!QTMovieExtensions::isPlaying(*movie));
         for (int step = 1; step <= 5; ++step)
             QTest::mouseMove(slider, start + (end - start) * step / 5);
         const double reached = movie->currentTime().seconds();
-        QVERIFY(reached > 2.5 && reached < 3.3);
+        QVERIFY2(reached > 2.5 && reached < 3.3, qPrintable(QString::number(reached)));
         RQMovieToolTip *callout = RQMovieToolTip::sharedToolTip();
         QVERIFY(callout && callout->window->isVisible());
         QCOMPARE(callout->textField->text(), QStringLiteral("00:00:0%1").arg(int(reached)));
