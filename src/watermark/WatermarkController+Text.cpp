@@ -203,8 +203,13 @@ StyledText WatermarkController::resultText(double ratio) const
 
 void WatermarkController::updateResultText()
 {
-    if (CustomTextView *view = textView)
-        view->setText(resultText());
+    CustomTextView *view = textView;
+    if (!view)
+        return;
+    view->setText(resultText());
+    // A text of a new size is placed again from its anchored position, so it
+    // grows away from the edge it is anchored to, where the export puts it.
+    updateTextView();
 }
 
 QString WatermarkController::retrieveFinalText(double ratio, QString *failure)

@@ -216,6 +216,39 @@ private Q_SLOTS:
         QCOMPARE(textView->watermark().foregroundColor, controller->currentColor());
     }
 
+    void aTextThatGrowsKeepsItsAnchoredEdge_data()
+    {
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<bool>("right");
+        QTest::newRow("anchored left") << "{0.1, 0.1}" << false;
+        QTest::newRow("anchored right") << "{-0.1, 0.1}" << true;
+        QTest::newRow("flush right") << "{-0, 0}" << true;
+    }
+
+    // The preview shows the text where the export will put it: a longer text
+    // grows away from the edge it is anchored to.
+    void aTextThatGrowsKeepsItsAnchoredEdge()
+    {
+        QFETCH(QString, position);
+        QFETCH(bool, right);
+        Settings::standard().setString(position, RQTextWatermarkPosition);
+        textView = new CustomTextView(overlay);
+        controller->textView = textView;
+        controller->setInitialTextView();
+        controller->setInputText(QStringLiteral("Short"));
+        const QRect before = textView->geometry();
+        controller->setInputText(QStringLiteral("A much longer watermark text"));
+        const QRect after = textView->geometry();
+        QVERIFY(after.width() > before.width());
+        if (right)
+            QCOMPARE(after.right(), before.right());
+        else
+            QCOMPARE(after.left(), before.left());
+        // The same place as the export's mapping, in the preview.
+        const QPointF mapped = controller->calculateWatermarkPosition(QSizeF(after.size()), QSizeF(800, 450), true);
+        QVERIFY(qAbs(mapped.x() - after.left()) <= 1.0);
+    }
+
     void sameTextWritesNothing()
     {
         controller->setInitialTextView();
