@@ -1,4 +1,5 @@
 #include "common/Fixtures.h"
+#include "common/TestItems.h"
 #include "common/TestMain.h"
 
 #include "core/AppController.h"
@@ -8,7 +9,6 @@
 #include "core/String+Extensions.h"
 #include "core/TaskWrapper.h"
 #include "mediainfo/InspectorController.h"
-#include "mediainfo/MediaInfoWrapper.h"
 #include "platform/ArrayController.h"
 #include "platform/SoundPlayer.h"
 #include "watermark/WatermarkController.h"
@@ -136,18 +136,7 @@ struct Harness
         window.show();
     }
 
-    void queue(const QStringList &paths)
-    {
-        QList<RQObjectPtr> items;
-        MediaInfoWrapper info;
-        for (const QString &path : paths) {
-            auto item = std::make_shared<RQObject>();
-            item->populateDataWithPath(path, info);
-            items << item;
-        }
-        controller.inputFileArrayController->setArrangedObjects(items);
-        controller.inputFileArrayController->setSelectionIndex(0);
-    }
+    void queue(const QStringList &paths) { TestItems::queue(*controller.inputFileArrayController, paths); }
 
     QString output(const QString &name) const { return QDir(out.path()).filePath(name); }
 

@@ -1,4 +1,5 @@
 #include "common/Fixtures.h"
+#include "common/TestItems.h"
 #include "common/TestMain.h"
 
 #include "core/RQObject.h"
@@ -7,7 +8,6 @@
 #include "mediainfo/InspectorController.h"
 #include "mediainfo/InspectorPanel.h"
 #include "mediainfo/MediaInfoModel.h"
-#include "mediainfo/MediaInfoWrapper.h"
 #include "platform/Settings.h"
 
 #include <QLineEdit>
@@ -25,16 +25,9 @@
 #include <atomic>
 
 using Tags = QMap<QString, QString>;
+using TestItems::itemFor;
 
 namespace {
-
-RQObjectPtr itemFor(const QString &path)
-{
-    static MediaInfoWrapper wrapper; // main thread only
-    auto item = std::make_shared<RQObject>();
-    item->populateDataWithPath(path, wrapper);
-    return item;
-}
 
 // The value column of a styled table, row by row.
 QStringList values(const QTextDocumentFragment &styled)

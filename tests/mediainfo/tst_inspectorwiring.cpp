@@ -1,4 +1,5 @@
 #include "common/Fixtures.h"
+#include "common/TestItems.h"
 #include "common/TestMain.h"
 
 #include "core/AppController.h"
@@ -6,7 +7,6 @@
 #include "mediainfo/InspectorController.h"
 #include "mediainfo/InspectorPanel.h"
 #include "mediainfo/MediaInfoModel.h"
-#include "mediainfo/MediaInfoWrapper.h"
 #include "platform/ArrayController.h"
 
 #include <QAction>
@@ -17,15 +17,9 @@
 #include <QStackedWidget>
 #include <QTabBar>
 
-namespace {
+using TestItems::itemFor;
 
-RQObjectPtr itemFor(const QString &path)
-{
-    static MediaInfoWrapper wrapper;
-    auto item = std::make_shared<RQObject>();
-    item->populateDataWithPath(path, wrapper);
-    return item;
-}
+namespace {
 
 QAction *action(MainInterface &ui, const char *name)
 {

@@ -1,9 +1,9 @@
 #include "common/Fixtures.h"
+#include "common/TestItems.h"
 #include "common/TestMain.h"
 
 #include "core/AppController.h"
 #include "core/MainInterface.h"
-#include "mediainfo/MediaInfoWrapper.h"
 #include "platform/ArrayController.h"
 #include "platform/PrivateTemporaryDirectory.h"
 #include "platform/Settings.h"
@@ -104,18 +104,7 @@ class TestWatermarkExport : public QObject
     AppController *app = nullptr;
     WatermarkController *watermark = nullptr;
 
-    void queue(const QStringList &paths)
-    {
-        QList<RQObjectPtr> items;
-        MediaInfoWrapper info;
-        for (const QString &path : paths) {
-            auto item = std::make_shared<RQObject>();
-            item->populateDataWithPath(path, info);
-            items << item;
-        }
-        app->inputFileArrayController->setArrangedObjects(items);
-        app->inputFileArrayController->setSelectionIndex(0);
-    }
+    void queue(const QStringList &paths) { TestItems::queue(*app->inputFileArrayController, paths); }
 
     bool exportAll()
     {
