@@ -1,4 +1,5 @@
 #include "common/Fixtures.h"
+#include "common/OffscreenMessages.h"
 #include "common/TestItems.h"
 #include "common/TestMain.h"
 
@@ -74,16 +75,7 @@ class TestInspectorController : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        // The offscreen platform cannot raise windows; say nothing about it.
-        static QtMessageHandler previous = qInstallMessageHandler(nullptr);
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
-            if (message.startsWith(QLatin1String("This plugin does not support")))
-                return;
-            previous(type, context, message);
-        });
-    }
+    void initTestCase() { OffscreenMessages::silenceUnsupportedRequests(); }
 
     void init()
     {
