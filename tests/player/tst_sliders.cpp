@@ -1,5 +1,6 @@
 #include "common/Fixtures.h"
 #include "common/TestMain.h"
+#include "common/TestMovies.h"
 
 #include "platform/CalloutWindow.h"
 #include "platform/MovieView.h"
@@ -52,12 +53,7 @@ struct Player
 
 CustomQTMoviePtr openMovie()
 {
-    CustomQTMoviePtr movie = CustomQTMovie::movieWithFile(Fixtures::plainClip());
-    if (movie && !movie->isLoaded()) {
-        QSignalSpy loaded(movie.get(), &Movie::loaded);
-        loaded.wait(10000);
-    }
-    return movie;
+    return TestMovies::loadedMovie<CustomQTMovie>(Fixtures::plainClip());
 }
 
 QPoint globalOf(QWidget *widget, const QPoint &point)
