@@ -138,6 +138,15 @@ struct Harness
 
     void queue(const QStringList &paths) { TestItems::queue(*controller.inputFileArrayController, paths); }
 
+    // Exports the clips with the stand-in ffmpeg (made in toolsDir), which
+    // holds each item until it is released.
+    void exportHeld(const QString &toolsDir, const QStringList &paths)
+    {
+        controller.ffmpegPath = fakeFfmpeg(toolsDir);
+        queue(paths);
+        controller.exportVideo();
+    }
+
     QString output(const QString &name) const { return QDir(out.path()).filePath(name); }
 
     QMessageBox *visibleMessage() const { return window.findChild<QMessageBox *>(QStringLiteral("exportMessage")); }
@@ -475,9 +484,7 @@ private Q_SLOTS:
     {
         QTemporaryDir tools;
         Harness h;
-        h.controller.ffmpegPath = fakeFfmpeg(tools.path());
-        h.queue({clip(QStringLiteral("one.mp4"))});
-        h.controller.exportVideo();
+        h.exportHeld(tools.path(), {clip(QStringLiteral("one.mp4"))});
         QTRY_VERIFY(h.controller.taskRunning);
         // The stand-in reports 0.5 s of a 1-second item.
         QTRY_COMPARE(h.controller.progressIndicator->value(), 500);
@@ -497,9 +504,7 @@ private Q_SLOTS:
     {
         QTemporaryDir tools;
         Harness h;
-        h.controller.ffmpegPath = fakeFfmpeg(tools.path());
-        h.queue({clip(QStringLiteral("one.mp4"))});
-        h.controller.exportVideo();
+        h.exportHeld(tools.path(), {clip(QStringLiteral("one.mp4"))});
         QTRY_VERIFY(h.controller.taskRunning);
         h.controller.cancelExport();
         QPointer<QMessageBox> alert = h.controller.cancelAlert();
@@ -523,9 +528,8 @@ private Q_SLOTS:
     {
         QTemporaryDir tools;
         Harness h;
-        h.controller.ffmpegPath = fakeFfmpeg(tools.path());
-        h.queue({clip(QStringLiteral("one.mp4")), clip(QStringLiteral("two.mp4")), clip(QStringLiteral("three.mp4"))});
-        h.controller.exportVideo();
+        h.exportHeld(tools.path(),
+                     {clip(QStringLiteral("one.mp4")), clip(QStringLiteral("two.mp4")), clip(QStringLiteral("three.mp4"))});
         QTRY_VERIFY(h.controller.taskRunning);
         h.controller.cancelExport();
         QVERIFY(h.controller.cancelAlert());
@@ -547,9 +551,7 @@ private Q_SLOTS:
     {
         QTemporaryDir tools;
         Harness h;
-        h.controller.ffmpegPath = fakeFfmpeg(tools.path());
-        h.queue({clip(QStringLiteral("one.mp4")), clip(QStringLiteral("two.mp4"))});
-        h.controller.exportVideo();
+        h.exportHeld(tools.path(), {clip(QStringLiteral("one.mp4")), clip(QStringLiteral("two.mp4"))});
         QTRY_VERIFY(h.controller.taskRunning);
         // Emptied and refilled while the first item runs.
         h.controller.inputFileArrayController->removeObjectsAtIndexes({0, 1});
@@ -568,9 +570,7 @@ private Q_SLOTS:
     {
         QTemporaryDir tools;
         Harness h;
-        h.controller.ffmpegPath = fakeFfmpeg(tools.path());
-        h.queue({clip(QStringLiteral("one.mp4"))});
-        h.controller.exportVideo();
+        h.exportHeld(tools.path(), {clip(QStringLiteral("one.mp4"))});
         QTRY_VERIFY(h.controller.taskRunning);
         h.controller.exportVideo();
         QCOMPARE(h.proposals.size(), 1);
@@ -585,10 +585,8 @@ private Q_SLOTS:
         QString png;
         {
             Harness h;
-            h.controller.ffmpegPath = fakeFfmpeg(tools.path());
             h.watermark.setOption(WatermarkOptionText);
-            h.queue({clip(QStringLiteral("one.mp4"))});
-            h.controller.exportVideo();
+            h.exportHeld(tools.path(), {clip(QStringLiteral("one.mp4"))});
             output = h.output(QStringLiteral("one(watermarked).mov"));
             QTRY_VERIFY(QFileInfo::exists(output + QStringLiteral(".pid")));
             QTRY_VERIFY(h.controller.taskRunning);
@@ -605,9 +603,7 @@ private Q_SLOTS:
         // The controller going away mid-batch stops ffmpeg as well.
         {
             Harness h;
-            h.controller.ffmpegPath = fakeFfmpeg(tools.path());
-            h.queue({clip(QStringLiteral("one.mp4"))});
-            h.controller.exportVideo();
+            h.exportHeld(tools.path(), {clip(QStringLiteral("one.mp4"))});
             output = h.output(QStringLiteral("one(converted).mov"));
             QTRY_VERIFY(h.controller.taskRunning);
             QTRY_VERIFY(processExists(output + QStringLiteral(".pid")));
