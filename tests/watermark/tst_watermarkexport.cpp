@@ -75,6 +75,15 @@ QString rotationOf(const QString &video)
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
+// An opaque red 60x40 PNG written in dir, or empty when it cannot be written.
+QString redMark(const QString &dir)
+{
+    const QString png = QDir(dir).filePath(QStringLiteral("mark.png"));
+    QImage mark(60, 40, QImage::Format_ARGB32);
+    mark.fill(QColor(255, 0, 0));
+    return mark.save(png) ? png : QString();
+}
+
 bool isRed(QRgb p)
 {
     return qRed(p) > 150 && qGreen(p) < 100 && qBlue(p) < 100;
@@ -118,6 +127,13 @@ class TestWatermarkExport : public QObject
     QString output(const QString &input) const
     {
         return QDir(out.path()).filePath(QFileInfo(input).completeBaseName() + QStringLiteral("-wm.mov"));
+    }
+
+    // Adds the image watermark, the image panel answering with png.
+    void addImageWatermark(const QString &png)
+    {
+        app->imagePanelResponder = [png](QFileDialog &) { return png; };
+        app->addImageWatermark();
     }
 
     void redTextInTheTopRightCorner()
@@ -202,17 +218,14 @@ private Q_SLOTS:
     void imageWithAlphaAndAFilter()
     {
         QTemporaryDir files;
-        const QString png = files.filePath(QStringLiteral("mark.png"));
-        QImage mark(60, 40, QImage::Format_ARGB32);
-        mark.fill(QColor(255, 0, 0));
-        QVERIFY(mark.save(png));
+        const QString png = redMark(files.path());
+        QVERIFY(!png.isEmpty());
 
         const QString wide = clip(QStringLiteral("wide.mp4"), 480, 270);
         const QString turned = rotatedClip(QStringLiteral("turned.mp4"), 480, 270);
         queue({wide, turned});
         watermark->imageView->setImagePos(QSizeF(0.1, 0.2)); // left, 20 % up
-        app->imagePanelResponder = [&png](QFileDialog &) { return png; };
-        app->addImageWatermark();
+        addImageWatermark(png);
         QCOMPARE(watermark->option(), WatermarkOptionImage);
         const QSize preview(100, 67); // 60 x 40 at 0.6 pixels per point
         QCOMPARE(watermark->imageView->imageRep().size(), preview);
@@ -257,15 +270,12 @@ private Q_SLOTS:
     void previewIsRestoredAfterAFailedItem()
     {
         QTemporaryDir files;
-        const QString png = files.filePath(QStringLiteral("mark.png"));
-        QImage mark(60, 40, QImage::Format_ARGB32);
-        mark.fill(QColor(255, 0, 0));
-        QVERIFY(mark.save(png));
+        const QString png = redMark(files.path());
+        QVERIFY(!png.isEmpty());
         const QString wide = clip(QStringLiteral("wide.mp4"), 480, 270);
         queue({Fixtures::notAVideo(), wide});
         app->inputFileArrayController->setSelectionIndex(1);
-        app->imagePanelResponder = [&png](QFileDialog &) { return png; };
-        app->addImageWatermark();
+        addImageWatermark(png);
         const QSize preview(100, 67);
         QCOMPARE(watermark->imageView->imageRep().size(), preview);
         app->inputFileArrayController->setSelectionIndex(0); // not a movie
