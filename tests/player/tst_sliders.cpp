@@ -51,6 +51,23 @@ struct Player
     }
 };
 
+// A 0 to 100 slider, 200 wide, with a callout cell, in a window shown on
+// construction.
+struct CellSlider
+{
+    QWidget window;
+    QSlider *slider = nullptr;
+    CellSlider()
+    {
+        slider = new QSlider(Qt::Horizontal, &window);
+        slider->setRange(0, 100);
+        slider->setGeometry(20, 100, 200, 24);
+        new RQSliderCell(slider, 0.01);
+        window.resize(300, 200);
+        window.show();
+    }
+};
+
 CustomQTMoviePtr openMovie()
 {
     return TestMovies::loadedMovie<CustomQTMovie>(Fixtures::plainClip());
@@ -223,14 +240,9 @@ private Q_SLOTS:
     {
         QFETCH(int, value);
         QFETCH(QString, text);
-        QWidget window;
-        auto *slider = new QSlider(Qt::Horizontal, &window);
-        slider->setRange(0, 100);
-        slider->setGeometry(20, 100, 200, 24);
-        new RQSliderCell(slider, 0.01);
-        window.resize(300, 200);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        CellSlider shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QSlider *slider = shown.slider;
 
         // A click on the knob (no drag) shows the callout at the click point.
         slider->setValue(value);
@@ -247,14 +259,9 @@ private Q_SLOTS:
 
     void sliderCellFollowsTheMouse()
     {
-        QWidget window;
-        auto *slider = new QSlider(Qt::Horizontal, &window);
-        slider->setRange(0, 100);
-        slider->setGeometry(20, 100, 200, 24);
-        new RQSliderCell(slider, 0.01);
-        window.resize(300, 200);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        CellSlider shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QSlider *slider = shown.slider;
         slider->setValue(0);
         QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(8, 12));
         QTest::mouseMove(slider, QPoint(100, 40)); // off the slider, below it
