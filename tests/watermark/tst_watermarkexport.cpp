@@ -46,22 +46,13 @@ QString clip(const QString &name, int width, int height)
 
 QString rotatedClip(const QString &name, int width, int height)
 {
-    const QString path = QDir(Fixtures::directory()).filePath(name);
-    if (!QFileInfo::exists(path))
-        Fixtures::runFfmpeg({"-i", clip(QStringLiteral("src-") + name, width, height), "-c", "copy", "-metadata:s:v",
-                             "rotate=90", path});
-    return path;
+    return Fixtures::rotatedCopy(clip(QStringLiteral("src-") + name, width, height), name);
 }
 
 // The first frame of a video as ffmpeg decodes it.
 QImage firstFrame(const QString &video)
 {
-    const QString png = video + QStringLiteral(".frame.png");
-    if (!Fixtures::runFfmpeg({"-i", video, "-frames:v", "1", png}))
-        return {};
-    QImage frame(png);
-    QFile::remove(png);
-    return frame.convertToFormat(QImage::Format_RGB32);
+    return Fixtures::firstFrame(video).convertToFormat(QImage::Format_RGB32);
 }
 
 // The rotation an output still carries (tag or side data), as ffprobe says it.
