@@ -5,6 +5,21 @@
 
 namespace TestItems {
 
+RQObjectPtr itemAt(const QString &path)
+{
+    auto item = std::make_shared<RQObject>();
+    item->setPath(path);
+    return item;
+}
+
+RQObjectPtr sizedItem(const QString &path, std::int64_t width, std::int64_t height)
+{
+    RQObjectPtr item = itemAt(path);
+    item->setWidth(width);
+    item->setHeight(height);
+    return item;
+}
+
 RQObjectPtr itemFor(const QString &path)
 {
     MediaInfoWrapper mediaInfo;

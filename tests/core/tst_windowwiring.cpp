@@ -16,19 +16,11 @@
 #include <QSignalSpy>
 
 using TestItems::itemFor;
+using TestItems::sizedItem;
 
 class TestWindowWiring : public QObject
 {
     Q_OBJECT
-
-    static RQObjectPtr sized(const QString &path, qint64 width, qint64 height)
-    {
-        auto object = std::make_shared<RQObject>();
-        object->setPath(path);
-        object->setWidth(width);
-        object->setHeight(height);
-        return object;
-    }
 
     static QString shownPath(MainInterface &ui)
     {
@@ -66,7 +58,7 @@ private Q_SLOTS:
         MainInterface ui;
         AppController *controller = ui.appController;
         controller->inputFileArrayController->insertObjects(
-            {sized("/videos/wide.mp4", 1920, 1080), sized("/videos/tall.mp4", 1080, 1920)}, 0);
+            {sizedItem("/videos/wide.mp4", 1920, 1080), sizedItem("/videos/tall.mp4", 1080, 1920)}, 0);
         QCoreApplication::processEvents();
         QSignalSpy refreshed(controller, &AppController::overlayWindowUpdated);
         controller->inputFileArrayController->setSelectionIndex(0);
