@@ -369,8 +369,7 @@ private Q_SLOTS:
         Settings::standard().setString(stored, RQTextWatermarkPosition);
         Settings::standard().synchronize();
         // A restart: the store is reopened and the defaults registered again.
-        Settings::standard().useFile(TestMain::settingsFile());
-        AppDelegate::initialize();
+        TestMain::openSettings();
 
         CustomTextView view(overlay.data());
         QVERIFY(sameNumber(view.imagePos().width(), x));
@@ -393,8 +392,7 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains("{0.1, 0.1}"));
 
-        Settings::standard().useFile(TestMain::settingsFile());
-        AppDelegate::initialize();
+        TestMain::openSettings();
         CustomImageView restarted(overlay.data());
         QVERIFY(sameNumber(restarted.imagePos().width(), 0.1));
         QVERIFY(sameNumber(restarted.imagePos().height(), 0.1));
