@@ -158,12 +158,6 @@ void GuideBox::paintEvent(QPaintEvent *event)
     }
 }
 
-DraggingInfo GuideBox::draggingInfo(const QDropEvent *event) const
-{
-    return DraggingInfo::fromMimeData(event->mimeData(), event->possibleActions(), event->source(),
-                                      event->position().toPoint());
-}
-
 void GuideBox::dragEnterEvent(QDragEnterEvent *event)
 {
     // The guide takes drags that carry addresses and no others.
@@ -171,7 +165,7 @@ void GuideBox::dragEnterEvent(QDragEnterEvent *event)
         event->ignore();
         return;
     }
-    draggingEntered(draggingInfo(event));
+    draggingEntered(DraggingInfo::fromDropEvent(event));
     // Accepted either way, so the guide hears of the moves and of the exit;
     // the answer to each move says whether a drop may follow.
     event->setDropAction(m_dragOperation & DraggingInfo::OperationCopy ? Qt::CopyAction : Qt::IgnoreAction);
@@ -180,7 +174,7 @@ void GuideBox::dragEnterEvent(QDragEnterEvent *event)
 
 void GuideBox::dragMoveEvent(QDragMoveEvent *event)
 {
-    const quint64 operation = draggingUpdated(draggingInfo(event));
+    const quint64 operation = draggingUpdated(DraggingInfo::fromDropEvent(event));
     if (operation & DraggingInfo::OperationCopy) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
@@ -196,7 +190,7 @@ void GuideBox::dragLeaveEvent(QDragLeaveEvent *)
 
 void GuideBox::dropEvent(QDropEvent *event)
 {
-    performDragOperation(draggingInfo(event));
+    performDragOperation(DraggingInfo::fromDropEvent(event));
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }

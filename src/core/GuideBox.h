@@ -65,8 +65,6 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    DraggingInfo draggingInfo(const QDropEvent *event) const;
-
     qint32 m_currentState = GuideBoxStateIdle;
     quint64 m_dragOperation = DraggingInfo::OperationNone;
     // The last full drawing: a partial redraw shows it unchanged.

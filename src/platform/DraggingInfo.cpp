@@ -1,5 +1,6 @@
 #include "platform/DraggingInfo.h"
 
+#include <QDropEvent>
 #include <QMimeData>
 
 DraggingInfo DraggingInfo::fromMimeData(const QMimeData *data, Qt::DropActions sourceOperationMask, QObject *source,
@@ -14,6 +15,11 @@ DraggingInfo DraggingInfo::fromMimeData(const QMimeData *data, Qt::DropActions s
     info.source = source;
     info.location = location;
     return info;
+}
+
+DraggingInfo DraggingInfo::fromDropEvent(const QDropEvent *event)
+{
+    return fromMimeData(event->mimeData(), event->possibleActions(), event->source(), event->position().toPoint());
 }
 
 QStringList DraggingInfo::filenames() const

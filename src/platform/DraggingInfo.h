@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QUrl>
 
+class QDropEvent;
 class QMimeData;
 
 // What a drop target reads of a drag: whether it carries addresses (the URL
@@ -26,6 +27,9 @@ struct DraggingInfo
 
     static DraggingInfo fromMimeData(const QMimeData *data, Qt::DropActions sourceOperationMask,
                                      QObject *source = nullptr, const QPoint &location = QPoint());
+    // What a drag event over a target says (its position in the target's
+    // coordinates).
+    static DraggingInfo fromDropEvent(const QDropEvent *event);
 
     bool sourceAllowsCopy() const { return sourceOperationMask.testFlag(Qt::CopyAction); }
     // The first address, or an empty one.

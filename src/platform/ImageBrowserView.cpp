@@ -296,12 +296,6 @@ bool ImageBrowserView::isOwnDrag(const QDropEvent *event) const
     return event->source() == this && event->mimeData() && event->mimeData()->hasFormat(InternalDragType);
 }
 
-DraggingInfo ImageBrowserView::draggingInfo(const QDropEvent *event) const
-{
-    return DraggingInfo::fromMimeData(event->mimeData(), event->possibleActions(), event->source(),
-                                      event->position().toPoint());
-}
-
 void ImageBrowserView::startDrag(Qt::DropActions)
 {
     const QList<qsizetype> rows = selectionIndexes();
@@ -337,8 +331,9 @@ void ImageBrowserView::dragEnterEvent(QDragEnterEvent *event)
         setState(DraggingState);
         return;
     }
-    const quint64 operation =
-        m_dragDestination.draggingEntered ? m_dragDestination.draggingEntered(draggingInfo(event)) : 0;
+    const quint64 operation = m_dragDestination.draggingEntered
+        ? m_dragDestination.draggingEntered(DraggingInfo::fromDropEvent(event))
+        : 0;
     if (operation & DraggingInfo::OperationCopy) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
@@ -355,7 +350,7 @@ void ImageBrowserView::dragMoveEvent(QDragMoveEvent *event)
     if (isOwnDrag(event))
         operation = DraggingInfo::OperationMove;
     else if (m_dragDestination.draggingUpdated)
-        operation = m_dragDestination.draggingUpdated(draggingInfo(event));
+        operation = m_dragDestination.draggingUpdated(DraggingInfo::fromDropEvent(event));
     if (operation & DraggingInfo::OperationMove) {
         event->setDropAction(Qt::MoveAction);
         event->accept();
@@ -396,7 +391,7 @@ void ImageBrowserView::dropEvent(QDropEvent *event)
     } else {
         m_droppingAt = target;
         const bool taken = m_dragDestination.performDragOperation
-                               && m_dragDestination.performDragOperation(draggingInfo(event));
+                               && m_dragDestination.performDragOperation(DraggingInfo::fromDropEvent(event));
         m_droppingAt = -1;
         if (taken) {
             event->setDropAction(Qt::CopyAction);

@@ -111,7 +111,6 @@ private:
     void applyCellSize();
     void scheduleRepaint();
     bool isOwnDrag(const QDropEvent *event) const;
-    DraggingInfo draggingInfo(const QDropEvent *event) const;
     void setDropIndicator(qsizetype index);
 
     ThumbnailCache *m_cache = nullptr;

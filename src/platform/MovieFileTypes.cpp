@@ -1,5 +1,7 @@
 #include "platform/MovieFileTypes.h"
 
+#include "core/PathExtensions.h"
+
 #include <QSet>
 
 namespace MovieFileTypes {
@@ -34,12 +36,7 @@ bool isMovieFileURL(const QUrl &url)
 {
     if (!url.isLocalFile())
         return false;
-    QString path = url.toLocalFile();
-    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot >= 0 && isMovieFileType(name.mid(dot + 1));
+    return isMovieFileType(PathExtensions::pathExtension(url.toLocalFile()));
 }
 
 QString nameFilterPatterns()

@@ -2,16 +2,14 @@
 
 #include "platform/Movie.h"
 
-#include <QLoggingCategory>
 #include <QPaintEvent>
 #include <QPainter>
 
 #include <mpv/render.h>
 
-Q_DECLARE_LOGGING_CATEGORY(lcMovie)
-
 MovieRasterWidget::MovieRasterWidget(QWidget *parent)
     : QWidget(parent)
+    , m_renderContext(this, [this] { renderContextUpdated(); })
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -35,40 +33,22 @@ void MovieRasterWidget::setMovie(Movie *movie)
 
 void MovieRasterWidget::createRenderContext()
 {
-    if (m_renderContext || !m_movie || !m_movie->mpvHandle() || m_movie->output() != Movie::Output::View)
-        return;
     char apiType[] = MPV_RENDER_API_TYPE_SW;
     mpv_render_param parameters[] = {
         {MPV_RENDER_PARAM_API_TYPE, apiType},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    if (mpv_render_context_create(&m_renderContext, m_movie->mpvHandle(), parameters) < 0) {
-        qCWarning(lcMovie, "the movie's picture cannot be drawn");
-        m_renderContext = nullptr;
-        m_movie->dropVideoOutput();
+    if (!m_renderContext.create(m_movie, parameters, "the movie's picture cannot be drawn"))
         return;
-    }
     // libmpv's software renderer cannot turn the picture; it is turned here
     // when painted.
     m_movie->setTurnsPictureUpright(false);
-    mpv_render_context_set_update_callback(
-        m_renderContext,
-        [](void *context) {
-            auto *widget = static_cast<MovieRasterWidget *>(context);
-            if (!widget->m_updatePosted.exchange(true))
-                QMetaObject::invokeMethod(widget, [widget] { widget->renderContextUpdated(); }, Qt::QueuedConnection);
-        },
-        this);
     m_movie->setRendererReady(true);
 }
 
 void MovieRasterWidget::freeRenderContext()
 {
-    if (!m_renderContext)
-        return;
-    mpv_render_context_free(m_renderContext);
-    m_renderContext = nullptr;
-    if (m_movie)
+    if (m_renderContext.free() && m_movie)
         m_movie->setRendererReady(false);
 }
 
@@ -79,12 +59,7 @@ bool MovieRasterWidget::renderFrame(bool skip)
     if (quarterTurned())
         size.transpose();
     if (skip) {
-        int skipRendering = 1;
-        mpv_render_param parameters[] = {
-            {MPV_RENDER_PARAM_SKIP_RENDERING, &skipRendering},
-            {MPV_RENDER_PARAM_INVALID, nullptr},
-        };
-        mpv_render_context_render(m_renderContext, parameters);
+        m_renderContext.skipFrame();
         return false;
     }
     if (m_picture.size() != size) {
@@ -106,7 +81,7 @@ bool MovieRasterWidget::renderFrame(bool skip)
         {MPV_RENDER_PARAM_SW_POINTER, m_pixels.get()},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    return mpv_render_context_render(m_renderContext, parameters) >= 0;
+    return mpv_render_context_render(m_renderContext.handle(), parameters) >= 0;
 }
 
 bool MovieRasterWidget::quarterTurned() const
@@ -116,10 +91,7 @@ bool MovieRasterWidget::quarterTurned() const
 
 void MovieRasterWidget::renderContextUpdated()
 {
-    m_updatePosted.store(false);
-    if (!m_renderContext)
-        return;
-    if (!(mpv_render_context_update(m_renderContext) & MPV_RENDER_UPDATE_FRAME))
+    if (!(mpv_render_context_update(m_renderContext.handle()) & MPV_RENDER_UPDATE_FRAME))
         return;
     // Hidden: take the frame without drawing it, so playback goes on.
     const bool shown = isVisible() && !size().isEmpty();
@@ -127,7 +99,7 @@ void MovieRasterWidget::renderContextUpdated()
         m_hasPicture = true;
         update();
     }
-    mpv_render_context_report_swap(m_renderContext);
+    mpv_render_context_report_swap(m_renderContext.handle());
 }
 
 void MovieRasterWidget::resizeEvent(QResizeEvent *event)

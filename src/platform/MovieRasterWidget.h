@@ -1,14 +1,14 @@
 #pragma once
 
+#include "platform/MovieRenderContext.h"
+
 #include <QImage>
 #include <QWidget>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
 
 class Movie;
-struct mpv_render_context;
 
 // Draws a movie's picture with libmpv's software renderer into an image that
 // is painted like any other widget content. A MovieView uses it where
@@ -30,7 +30,7 @@ public:
     // movie goes away.
     void setMovie(Movie *movie);
     Movie *movie() const { return m_movie; }
-    bool hasRenderContext() const { return m_renderContext != nullptr; }
+    bool hasRenderContext() const { return bool(m_renderContext); }
 
 Q_SIGNALS:
     // A picture of the movie was drawn.
@@ -53,8 +53,7 @@ private:
     };
 
     Movie *m_movie = nullptr;
-    mpv_render_context *m_renderContext = nullptr;
-    std::atomic_bool m_updatePosted{false};
+    MovieRenderContext m_renderContext;
     std::unique_ptr<uchar, FreeAligned> m_pixels;
     QImage m_picture; // over m_pixels
     bool m_hasPicture = false;

@@ -2,13 +2,10 @@
 
 #include "platform/Movie.h"
 
-#include <QLoggingCategory>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
 #include <mpv/render_gl.h>
-
-Q_DECLARE_LOGGING_CATEGORY(lcMovie)
 
 namespace {
 
@@ -22,11 +19,12 @@ void *procAddress(void *, const char *name)
 
 MovieRenderWidget::MovieRenderWidget(QWidget *parent)
     : QOpenGLWidget(parent)
+    , m_renderContext(this, [this] { renderContextUpdated(); })
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
         if (m_renderContext)
-            mpv_render_context_report_swap(m_renderContext);
+            mpv_render_context_report_swap(m_renderContext.handle());
     });
 }
 
@@ -68,8 +66,6 @@ void MovieRenderWidget::initializeGL()
 
 void MovieRenderWidget::createRenderContext()
 {
-    if (m_renderContext || !m_movie || !m_movie->mpvHandle() || m_movie->output() != Movie::Output::View)
-        return;
     mpv_opengl_init_params glParameters{procAddress, nullptr};
     char apiType[] = MPV_RENDER_API_TYPE_OPENGL;
     mpv_render_param parameters[] = {
@@ -77,52 +73,26 @@ void MovieRenderWidget::createRenderContext()
         {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glParameters},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    if (mpv_render_context_create(&m_renderContext, m_movie->mpvHandle(), parameters) < 0) {
-        qCWarning(lcMovie, "the movie's picture cannot be drawn here (no OpenGL renderer)");
-        m_renderContext = nullptr;
-        m_movie->dropVideoOutput();
-        return;
-    }
-    // Called on libmpv's threads: only hand over to ours.
-    mpv_render_context_set_update_callback(
-        m_renderContext,
-        [](void *context) {
-            auto *widget = static_cast<MovieRenderWidget *>(context);
-            if (!widget->m_updatePosted.exchange(true))
-                QMetaObject::invokeMethod(widget, [widget] { widget->renderContextUpdated(); }, Qt::QueuedConnection);
-        },
-        this);
-    m_movie->setRendererReady(true);
+    if (m_renderContext.create(m_movie, parameters, "the movie's picture cannot be drawn here (no OpenGL renderer)"))
+        m_movie->setRendererReady(true);
 }
 
 void MovieRenderWidget::freeRenderContext()
 {
-    if (!m_renderContext)
-        return;
-    mpv_render_context_free(m_renderContext);
-    m_renderContext = nullptr;
-    if (m_movie)
+    if (m_renderContext.free() && m_movie)
         m_movie->setRendererReady(false);
 }
 
 void MovieRenderWidget::renderContextUpdated()
 {
-    m_updatePosted.store(false);
-    if (!m_renderContext)
-        return;
     if (isVisible()) {
         update();
         return;
     }
     // Hidden: take the frame without drawing it, so playback goes on.
     makeCurrent();
-    int skip = 1;
-    mpv_render_param parameters[] = {
-        {MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
-        {MPV_RENDER_PARAM_INVALID, nullptr},
-    };
-    if (mpv_render_context_update(m_renderContext) & MPV_RENDER_UPDATE_FRAME)
-        mpv_render_context_render(m_renderContext, parameters);
+    if (mpv_render_context_update(m_renderContext.handle()) & MPV_RENDER_UPDATE_FRAME)
+        m_renderContext.skipFrame();
     doneCurrent();
 }
 
@@ -142,6 +112,6 @@ void MovieRenderWidget::paintGL()
         {MPV_RENDER_PARAM_FLIP_Y, &flipY},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    mpv_render_context_render(m_renderContext, parameters);
+    mpv_render_context_render(m_renderContext.handle(), parameters);
     Q_EMIT frameRendered();
 }

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "platform/MovieRenderContext.h"
+
 #include <QOpenGLWidget>
 
-#include <atomic>
-
 class Movie;
-struct mpv_render_context;
 
 // Draws a movie's picture through libmpv's OpenGL render API. Only a
 // MovieView makes one, and only on a platform that shows windows.
@@ -26,7 +25,7 @@ public:
     // movie goes away.
     void setMovie(Movie *movie);
     Movie *movie() const { return m_movie; }
-    bool hasRenderContext() const { return m_renderContext != nullptr; }
+    bool hasRenderContext() const { return bool(m_renderContext); }
 
 Q_SIGNALS:
     // A picture of the movie was drawn.
@@ -42,6 +41,5 @@ private:
     void renderContextUpdated();
 
     Movie *m_movie = nullptr;
-    mpv_render_context *m_renderContext = nullptr;
-    std::atomic_bool m_updatePosted{false};
+    MovieRenderContext m_renderContext;
 };

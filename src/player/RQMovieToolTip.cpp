@@ -1,18 +1,6 @@
 #include "player/RQMovieToolTip.h"
 
-#include <QCoreApplication>
-
-#include <memory>
-
-namespace {
-
-std::unique_ptr<RQMovieToolTip> &sharedDark()
-{
-    static std::unique_ptr<RQMovieToolTip> callout;
-    return callout;
-}
-
-} // namespace
+#include "player/SharedToolTip.h"
 
 RQToolTip::Appearance RQMovieToolTip::darkAppearance()
 {
@@ -27,22 +15,15 @@ RQMovieToolTip::RQMovieToolTip()
 
 void RQMovieToolTip::setString(const QString &text, const QPoint &point, QWidget *view)
 {
-    std::unique_ptr<RQMovieToolTip> &callout = sharedDark();
-    if (!callout) {
-        callout = std::make_unique<RQMovieToolTip>();
-        // The window must go before the application does.
-        static const bool releasedAtQuit = bool(QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { releaseClass(); }));
-        Q_UNUSED(releasedAtQuit);
-    }
-    callout->setStringAtPoint(text, point, view);
+    SharedToolTip<RQMovieToolTip>::setString(text, point, view);
 }
 
 void RQMovieToolTip::releaseClass()
 {
-    sharedDark().reset();
+    SharedToolTip<RQMovieToolTip>::release();
 }
 
 RQMovieToolTip *RQMovieToolTip::sharedToolTip()
 {
-    return sharedDark().get();
+    return SharedToolTip<RQMovieToolTip>::get();
 }

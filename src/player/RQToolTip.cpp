@@ -1,22 +1,11 @@
 #include "player/RQToolTip.h"
 
 #include "platform/CalloutWindow.h"
+#include "player/SharedToolTip.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QWidget>
-
-#include <memory>
-
-namespace {
-
-std::unique_ptr<RQToolTip> &sharedLight()
-{
-    static std::unique_ptr<RQToolTip> callout;
-    return callout;
-}
-
-} // namespace
 
 RQToolTip::Appearance RQToolTip::lightAppearance()
 {
@@ -89,22 +78,15 @@ void RQToolTip::setStringAtPoint(const QString &text, const QPoint &point, QWidg
 
 void RQToolTip::setString(const QString &text, const QPoint &point, QWidget *view)
 {
-    std::unique_ptr<RQToolTip> &callout = sharedLight();
-    if (!callout) {
-        callout = std::make_unique<RQToolTip>();
-        // The window must go before the application does.
-        static const bool releasedAtQuit = bool(QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { releaseClass(); }));
-        Q_UNUSED(releasedAtQuit);
-    }
-    callout->setStringAtPoint(text, point, view);
+    SharedToolTip<RQToolTip>::setString(text, point, view);
 }
 
 void RQToolTip::releaseClass()
 {
-    sharedLight().reset();
+    SharedToolTip<RQToolTip>::release();
 }
 
 RQToolTip *RQToolTip::sharedToolTip()
 {
-    return sharedLight().get();
+    return SharedToolTip<RQToolTip>::get();
 }

@@ -90,10 +90,14 @@ QString plainClip()
 
 QString rotatedClip()
 {
-    const QString path = QDir(directory()).filePath(QStringLiteral("rotated.mp4"));
+    return rotatedCopy(plainClip(), QStringLiteral("rotated.mp4"));
+}
+
+QString rotatedCopy(const QString &source, const QString &name)
+{
+    const QString path = QDir(directory()).filePath(name);
     if (QFileInfo::exists(path))
         return path;
-    const QString source = plainClip();
     if (source.isEmpty())
         return QString();
     if (!runFfmpeg({QStringLiteral("-i"), source, QStringLiteral("-c"), QStringLiteral("copy"),
@@ -131,6 +135,15 @@ QString probe(const QString &path, const QString &entry)
     process.start(ffprobeExecutable(), args);
     process.waitForFinished(60000);
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QImage firstFrame(const QString &video)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("frame.png"));
+    if (!dir.isValid() || !runFfmpeg({QStringLiteral("-i"), video, QStringLiteral("-frames:v"), QStringLiteral("1"), png}))
+        return QImage();
+    return QImage(png);
 }
 
 } // namespace Fixtures

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,9 @@ bool runFfmpeg(const QStringList &arguments, QString *errorOutput = nullptr);
 QString plainClip();
 // The plain clip copied with a rotation flag of 90 (-c copy -metadata:s:v rotate=90).
 QString rotatedClip();
+// The clip at source copied the same way, to name in the fixture folder;
+// empty when it cannot be made.
+QString rotatedCopy(const QString &source, const QString &name);
 // A 2-second 320x180 H.264 clip without audio.
 QString videoOnlyClip();
 // A file with a video extension that holds text.
@@ -34,5 +38,9 @@ QString makeClip(const QString &name, int width, int height, double seconds, boo
 // ffprobe's answer for one entry of the first video stream ("width", "height", ...),
 // or of the format ("format=duration") when entry contains "format=".
 QString probe(const QString &path, const QString &entry);
+
+// The first frame of a video as ffmpeg decodes it (turned upright), or a null
+// image.
+QImage firstFrame(const QString &video);
 
 } // namespace Fixtures

@@ -19,13 +19,20 @@ inline QString settingsFile()
     return dir.filePath(QStringLiteral("settings.ini"));
 }
 
+// Opens the private settings file and registers the defaults, as the
+// application does at start; called again, it stands for a restart.
+inline void openSettings()
+{
+    Settings::standard().useFile(settingsFile());
+    AppDelegate::initialize();
+}
+
 inline void prepareApplication()
 {
     QApplication::setOrganizationName(QStringLiteral("VideoWatermarkTests"));
     QApplication::setApplicationName(QStringLiteral("VideoWatermarkTests"));
     ProcessLocale::prepareAfterApplication();
-    Settings::standard().useFile(settingsFile());
-    AppDelegate::initialize();
+    openSettings();
 }
 
 } // namespace TestMain

@@ -1,3 +1,4 @@
+#include "common/TestItems.h"
 #include "common/TestMain.h"
 
 #include "core/AppController.h"
@@ -31,10 +32,8 @@ private Q_SLOTS:
     void currentImportedObjectFollowsTheSelection()
     {
         AppController controller;
-        auto a = std::make_shared<RQObject>();
-        a->setPath("/a.mov");
-        auto b = std::make_shared<RQObject>();
-        b->setPath("/b.mov");
+        const RQObjectPtr a = TestItems::itemAt("/a.mov");
+        const RQObjectPtr b = TestItems::itemAt("/b.mov");
         controller.inputFileArrayController->insertObjects({a, b}, 0);
         controller.inputFileArrayController->setSelectionIndex(1);
         QCOMPARE(controller.currentImportedObject(), b);

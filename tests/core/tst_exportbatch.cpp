@@ -1,4 +1,5 @@
 #include "common/Fixtures.h"
+#include "common/TestItems.h"
 #include "common/TestMain.h"
 
 #include "core/AppController.h"
@@ -8,7 +9,6 @@
 #include "core/String+Extensions.h"
 #include "core/TaskWrapper.h"
 #include "mediainfo/InspectorController.h"
-#include "mediainfo/MediaInfoWrapper.h"
 #include "platform/ArrayController.h"
 #include "platform/SoundPlayer.h"
 #include "watermark/WatermarkController.h"
@@ -136,17 +136,15 @@ struct Harness
         window.show();
     }
 
-    void queue(const QStringList &paths)
+    void queue(const QStringList &paths) { TestItems::queue(*controller.inputFileArrayController, paths); }
+
+    // Exports the clips with the stand-in ffmpeg (made in toolsDir), which
+    // holds each item until it is released.
+    void exportHeld(const QString &toolsDir, const QStringList &paths)
     {
-        QList<RQObjectPtr> items;
-        MediaInfoWrapper info;
-        for (const QString &path : paths) {
-            auto item = std::make_shared<RQObject>();
-            item->populateDataWithPath(path, info);
-            items << item;
-        }
-        controller.inputFileArrayController->setArrangedObjects(items);
-        controller.inputFileArrayController->setSelectionIndex(0);
+        controller.ffmpegPath = fakeFfmpeg(toolsDir);
+        queue(paths);
+        controller.exportVideo();
     }
 
     QString output(const QString &name) const { return QDir(out.path()).filePath(name); }
@@ -486,9 +484,7 @@ private Q_SLOTS:
     {
         QTemporaryDir tools;
         Harness h;
-        h.controller.ffmpegPath = fakeFfmpeg(tools.path());
-        h.queue({clip(QStringLiteral("one.mp4"))});
-        h.controller.exportVideo();
+        h.exportHeld(tools.path(), {clip(QStringLiteral("one.mp4"))});
         QTRY_VERIFY(h.controller.taskRunning);
         // The stand-in reports 0.5 s of a 1-second item.
         QTRY_COMPARE(h.controller.progressIndicator->value(), 500);
@@ -508,9 +504,7 @@ private Q_SLOTS:
     {
         QTemporaryDir tools;
         Harness h;
-        h.controller.ffmpegPath = fakeFfmpeg(tools.path());
-        h.queue({clip(QStringLiteral("one.mp4"))});
-        h.controller.exportVideo();
+        h.exportHeld(tools.path(), {clip(QStringLiteral("one.mp4"))});
         QTRY_VERIFY(h.controller.taskRunning);
         h.controller.cancelExport();
         QPointer<QMessageBox> alert = h.controller.cancelAlert();
@@ -534,9 +528,8 @@ private Q_SLOTS:
     {
         QTemporaryDir tools;
         Harness h;
-        h.controller.ffmpegPath = fakeFfmpeg(tools.path());
-        h.queue({clip(QStringLiteral("one.mp4")), clip(QStringLiteral("two.mp4")), clip(QStringLiteral("three.mp4"))});
-        h.controller.exportVideo();
+        h.exportHeld(tools.path(),
+                     {clip(QStringLiteral("one.mp4")), clip(QStringLiteral("two.mp4")), clip(QStringLiteral("three.mp4"))});
         QTRY_VERIFY(h.controller.taskRunning);
         h.controller.cancelExport();
         QVERIFY(h.controller.cancelAlert());
@@ -558,9 +551,7 @@ private Q_SLOTS:
     {
         QTemporaryDir tools;
         Harness h;
-        h.controller.ffmpegPath = fakeFfmpeg(tools.path());
-        h.queue({clip(QStringLiteral("one.mp4")), clip(QStringLiteral("two.mp4"))});
-        h.controller.exportVideo();
+        h.exportHeld(tools.path(), {clip(QStringLiteral("one.mp4")), clip(QStringLiteral("two.mp4"))});
         QTRY_VERIFY(h.controller.taskRunning);
         // Emptied and refilled while the first item runs.
         h.controller.inputFileArrayController->removeObjectsAtIndexes({0, 1});
@@ -579,9 +570,7 @@ private Q_SLOTS:
     {
         QTemporaryDir tools;
         Harness h;
-        h.controller.ffmpegPath = fakeFfmpeg(tools.path());
-        h.queue({clip(QStringLiteral("one.mp4"))});
-        h.controller.exportVideo();
+        h.exportHeld(tools.path(), {clip(QStringLiteral("one.mp4"))});
         QTRY_VERIFY(h.controller.taskRunning);
         h.controller.exportVideo();
         QCOMPARE(h.proposals.size(), 1);
@@ -596,10 +585,8 @@ private Q_SLOTS:
         QString png;
         {
             Harness h;
-            h.controller.ffmpegPath = fakeFfmpeg(tools.path());
             h.watermark.setOption(WatermarkOptionText);
-            h.queue({clip(QStringLiteral("one.mp4"))});
-            h.controller.exportVideo();
+            h.exportHeld(tools.path(), {clip(QStringLiteral("one.mp4"))});
             output = h.output(QStringLiteral("one(watermarked).mov"));
             QTRY_VERIFY(QFileInfo::exists(output + QStringLiteral(".pid")));
             QTRY_VERIFY(h.controller.taskRunning);
@@ -616,9 +603,7 @@ private Q_SLOTS:
         // The controller going away mid-batch stops ffmpeg as well.
         {
             Harness h;
-            h.controller.ffmpegPath = fakeFfmpeg(tools.path());
-            h.queue({clip(QStringLiteral("one.mp4"))});
-            h.controller.exportVideo();
+            h.exportHeld(tools.path(), {clip(QStringLiteral("one.mp4"))});
             output = h.output(QStringLiteral("one(converted).mov"));
             QTRY_VERIFY(h.controller.taskRunning);
             QTRY_VERIFY(processExists(output + QStringLiteral(".pid")));

@@ -1,3 +1,4 @@
+#include "common/TestItems.h"
 #include "common/TestMain.h"
 
 #include "core/AppController.h"
@@ -47,9 +48,7 @@ private Q_SLOTS:
 
         // Nothing to export while the queue is empty.
         QVERIFY(!action->isEnabled() && !button->isEnabled());
-        auto item = std::make_shared<RQObject>();
-        item->setPath(QStringLiteral("/in/a.mov"));
-        controller->inputFileArrayController->addObject(item);
+        controller->inputFileArrayController->addObject(TestItems::itemAt(QStringLiteral("/in/a.mov")));
         QVERIFY(action->isEnabled() && button->isEnabled());
     }
 

@@ -1,3 +1,4 @@
+#include "common/TestImages.h"
 #include "common/TestMain.h"
 
 #include "core/GuideBox.h"
@@ -7,6 +8,8 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QSignalSpy>
+
+using TestImages::near;
 
 namespace {
 
@@ -42,12 +45,6 @@ struct Drag
         return event.isAccepted();
     }
 };
-
-bool near(const QColor &a, const QColor &b, int tolerance = 3)
-{
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
-        && qAbs(a.blue() - b.blue()) <= tolerance;
-}
 
 } // namespace
 

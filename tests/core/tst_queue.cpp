@@ -1,4 +1,5 @@
 #include "common/Fixtures.h"
+#include "common/TestItems.h"
 #include "common/TestMain.h"
 
 #include "core/AppController.h"
@@ -22,9 +23,7 @@ namespace {
 
 RQObjectPtr item(const QString &name)
 {
-    auto object = std::make_shared<RQObject>();
-    object->setPath(QStringLiteral("/videos/") + name);
-    return object;
+    return TestItems::itemAt(QStringLiteral("/videos/") + name);
 }
 
 QList<RQObjectPtr> items(const QStringList &names)

@@ -1,11 +1,11 @@
 #include "common/Fixtures.h"
+#include "common/TestItems.h"
 #include "common/TestMain.h"
 
 #include "core/AppController.h"
 #include "core/BorderlessWindow.h"
 #include "core/GuideBox.h"
 #include "core/MainInterface.h"
-#include "mediainfo/MediaInfoWrapper.h"
 #include "platform/ArrayController.h"
 #include "platform/MovieView.h"
 #include "platform/Settings.h"
@@ -15,26 +15,12 @@
 #include <QMainWindow>
 #include <QSignalSpy>
 
+using TestItems::itemFor;
+using TestItems::sizedItem;
+
 class TestWindowWiring : public QObject
 {
     Q_OBJECT
-
-    static RQObjectPtr item(const QString &path)
-    {
-        MediaInfoWrapper mediaInfo;
-        auto object = std::make_shared<RQObject>();
-        object->populateDataWithPath(path, mediaInfo);
-        return object;
-    }
-
-    static RQObjectPtr sized(const QString &path, qint64 width, qint64 height)
-    {
-        auto object = std::make_shared<RQObject>();
-        object->setPath(path);
-        object->setWidth(width);
-        object->setHeight(height);
-        return object;
-    }
 
     static QString shownPath(MainInterface &ui)
     {
@@ -72,7 +58,7 @@ private Q_SLOTS:
         MainInterface ui;
         AppController *controller = ui.appController;
         controller->inputFileArrayController->insertObjects(
-            {sized("/videos/wide.mp4", 1920, 1080), sized("/videos/tall.mp4", 1080, 1920)}, 0);
+            {sizedItem("/videos/wide.mp4", 1920, 1080), sizedItem("/videos/tall.mp4", 1080, 1920)}, 0);
         QCoreApplication::processEvents();
         QSignalSpy refreshed(controller, &AppController::overlayWindowUpdated);
         controller->inputFileArrayController->setSelectionIndex(0);
@@ -97,7 +83,7 @@ private Q_SLOTS:
         const QRect before = ui.mainWindow->geometry();
 
         auto *list = ui.appController->inputFileArrayController;
-        list->insertObjects({item(Fixtures::plainClip()), item(Fixtures::videoOnlyClip())}, 0);
+        list->insertObjects({itemFor(Fixtures::plainClip()), itemFor(Fixtures::videoOnlyClip())}, 0);
         list->setSelectionIndex(0);
         QTRY_COMPARE(ui.mainWindow->geometry().height(), before.height() + 70);
         QCOMPARE(ui.mainWindow->geometry().top(), before.top());
@@ -124,7 +110,7 @@ private Q_SLOTS:
         ui.show();
         AppController *controller = ui.appController;
         auto *list = controller->inputFileArrayController;
-        list->insertObjects({item(Fixtures::plainClip()), item(Fixtures::rotatedClip())}, 0);
+        list->insertObjects({itemFor(Fixtures::plainClip()), itemFor(Fixtures::rotatedClip())}, 0);
         list->setSelectionIndex(0);
         controller->addTextWatermark();
         QWidget *textView = ui.overlayWindow->findChild<QWidget *>(QStringLiteral("textView"));
@@ -150,7 +136,7 @@ private Q_SLOTS:
         auto *list = ui.appController->inputFileArrayController;
         const QString a = Fixtures::plainClip();
         const QString b = Fixtures::videoOnlyClip();
-        list->insertObjects({item(a), item(b)}, 0);
+        list->insertObjects({itemFor(a), itemFor(b)}, 0);
         list->setSelectionIndex(0);
         QCOMPARE(ui.mainWindow->windowFilePath(), a);
         QCOMPARE(shownPath(ui), a);
@@ -162,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(shownPath(ui), b);
 
         // A file that does not open: empty player, its name in the title.
-        list->insertObjects({item(Fixtures::notAVideo())}, 0);
+        list->insertObjects({itemFor(Fixtures::notAVideo())}, 0);
         list->setSelectionIndex(0);
         QCOMPARE(ui.mainWindow->windowFilePath(), Fixtures::notAVideo());
         QCOMPARE(shownPath(ui), QString());

@@ -1,4 +1,6 @@
 #include "common/Fixtures.h"
+#include "common/OffscreenMessages.h"
+#include "common/TestItems.h"
 #include "common/TestMain.h"
 
 #include "core/RQObject.h"
@@ -7,7 +9,6 @@
 #include "mediainfo/InspectorController.h"
 #include "mediainfo/InspectorPanel.h"
 #include "mediainfo/MediaInfoModel.h"
-#include "mediainfo/MediaInfoWrapper.h"
 #include "platform/Settings.h"
 
 #include <QLineEdit>
@@ -25,16 +26,9 @@
 #include <atomic>
 
 using Tags = QMap<QString, QString>;
+using TestItems::itemFor;
 
 namespace {
-
-RQObjectPtr itemFor(const QString &path)
-{
-    static MediaInfoWrapper wrapper; // main thread only
-    auto item = std::make_shared<RQObject>();
-    item->populateDataWithPath(path, wrapper);
-    return item;
-}
 
 // The value column of a styled table, row by row.
 QStringList values(const QTextDocumentFragment &styled)
@@ -81,16 +75,7 @@ class TestInspectorController : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        // The offscreen platform cannot raise windows; say nothing about it.
-        static QtMessageHandler previous = qInstallMessageHandler(nullptr);
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
-            if (message.startsWith(QLatin1String("This plugin does not support")))
-                return;
-            previous(type, context, message);
-        });
-    }
+    void initTestCase() { OffscreenMessages::silenceUnsupportedRequests(); }
 
     void init()
     {

@@ -1,4 +1,6 @@
 #include "common/Fixtures.h"
+#include "common/OffscreenMessages.h"
+#include "common/TestItems.h"
 #include "common/TestMain.h"
 
 #include "core/AppController.h"
@@ -6,7 +8,6 @@
 #include "mediainfo/InspectorController.h"
 #include "mediainfo/InspectorPanel.h"
 #include "mediainfo/MediaInfoModel.h"
-#include "mediainfo/MediaInfoWrapper.h"
 #include "platform/ArrayController.h"
 
 #include <QAction>
@@ -17,15 +18,9 @@
 #include <QStackedWidget>
 #include <QTabBar>
 
-namespace {
+using TestItems::itemFor;
 
-RQObjectPtr itemFor(const QString &path)
-{
-    static MediaInfoWrapper wrapper;
-    auto item = std::make_shared<RQObject>();
-    item->populateDataWithPath(path, wrapper);
-    return item;
-}
+namespace {
 
 QAction *action(MainInterface &ui, const char *name)
 {
@@ -39,15 +34,7 @@ class TestInspectorWiring : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        static QtMessageHandler previous = qInstallMessageHandler(nullptr);
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
-            if (message.startsWith(QLatin1String("This plugin does not support")))
-                return;
-            previous(type, context, message);
-        });
-    }
+    void initTestCase() { OffscreenMessages::silenceUnsupportedRequests(); }
 
     void builtWithTheMainWindow()
     {

@@ -1,3 +1,4 @@
+#include "common/TestImages.h"
 #include "common/TestMain.h"
 
 #include "platform/GradientView.h"
@@ -58,13 +59,10 @@ private Q_SLOTS:
         box->setTopInsetAlpha(0.5f);
         box->setBottomInsetAlpha(1.0f);
         const QImage shot = box->grab().toImage();
-        auto near = [](const QColor &a, const QColor &b) {
-            return qAbs(a.red() - b.red()) <= 4 && qAbs(a.green() - b.green()) <= 4 && qAbs(a.blue() - b.blue()) <= 4;
-        };
-        QVERIFY2(near(shot.pixelColor(30, 0), upperRow), qPrintable(shot.pixelColor(30, 0).name()));
-        QVERIFY2(near(shot.pixelColor(30, 1), secondRow), qPrintable(shot.pixelColor(30, 1).name()));
-        QVERIFY2(near(shot.pixelColor(30, 100), lowestRow), qPrintable(shot.pixelColor(30, 100).name()));
-        QVERIFY2(near(shot.pixelColor(30, 50), middle), qPrintable(shot.pixelColor(30, 50).name()));
+        QVERIFY2(TestImages::near(shot.pixelColor(30, 0), upperRow, 4), qPrintable(shot.pixelColor(30, 0).name()));
+        QVERIFY2(TestImages::near(shot.pixelColor(30, 1), secondRow, 4), qPrintable(shot.pixelColor(30, 1).name()));
+        QVERIFY2(TestImages::near(shot.pixelColor(30, 100), lowestRow, 4), qPrintable(shot.pixelColor(30, 100).name()));
+        QVERIFY2(TestImages::near(shot.pixelColor(30, 50), middle, 4), qPrintable(shot.pixelColor(30, 50).name()));
     }
 
     void solidFillWithoutGradient()

@@ -1,4 +1,5 @@
 #include "common/Fixtures.h"
+#include "common/TestItems.h"
 #include "common/TestMain.h"
 
 #include "core/ImageBrowserBackgroundLayer.h"
@@ -14,16 +15,7 @@
 
 #include <limits>
 
-namespace {
-
-RQObjectPtr itemAt(const QString &path)
-{
-    auto object = std::make_shared<RQObject>();
-    object->setPath(path);
-    return object;
-}
-
-} // namespace
+using TestItems::itemAt;
 
 class TestImageBrowser : public QObject
 {

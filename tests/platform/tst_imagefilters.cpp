@@ -1,3 +1,4 @@
+#include "common/TestImages.h"
 #include "common/TestMain.h"
 
 #include "platform/FilterPipeline.h"
@@ -10,18 +11,9 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+using TestImages::patterned;
 
-// A small image with every channel and alpha varying, in the given format.
-QImage patterned(int width, int height, QImage::Format format = QImage::Format_ARGB32)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgba((x * 37 + y * 11) % 256, (x * 5 + y * 71) % 256, (x * y * 13 + 7) % 256,
-                                       (x * 29 + y * 53 + 40) % 256));
-    return image.convertToFormat(format);
-}
+namespace {
 
 // Left part opaque white, the rest fully transparent.
 QImage whiteThenTransparent(int width, int height, int opaqueColumns)

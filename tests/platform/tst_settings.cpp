@@ -1,6 +1,5 @@
 #include "common/TestMain.h"
 
-#include "core/AppDelegate.h"
 #include "platform/ColorArchive.h"
 #include "platform/Settings.h"
 #include "platform/SizeText.h"
@@ -57,8 +56,7 @@ private Q_SLOTS:
         settings.setString(SizeText::stringFromSize(-0.0, 0.125), "RQTextWatermarkPosition");
         settings.synchronize();
         // A restart: the store is reopened and the defaults registered again.
-        settings.useFile(TestMain::settingsFile());
-        AppDelegate::initialize();
+        TestMain::openSettings();
         QCOMPARE(settings.floatForKey("RQBrowserZoom"), 0.25f);
         const QSizeF pos = SizeText::sizeFromString(settings.stringForKey("RQTextWatermarkPosition"));
         QVERIFY(std::signbit(pos.width()));

@@ -1,5 +1,6 @@
 #include "common/Fixtures.h"
 #include "common/TestMain.h"
+#include "common/TestMovies.h"
 
 #include "player/CustomQTMovie.h"
 #include "player/QTMovieExtensions.h"
@@ -25,12 +26,7 @@ class TestCustomQTMovie : public QObject
 
     static CustomQTMoviePtr open()
     {
-        CustomQTMoviePtr movie = CustomQTMovie::movieWithFile(Fixtures::plainClip(), Movie::Output::Null);
-        if (movie && !movie->isLoaded()) {
-            QSignalSpy loaded(movie.get(), &Movie::loaded);
-            loaded.wait(10000);
-        }
-        return movie;
+        return TestMovies::loadedMovie<CustomQTMovie>(Fixtures::plainClip(), Movie::Output::Null);
     }
 
 private Q_SLOTS:

@@ -1,5 +1,6 @@
 #include "common/Fixtures.h"
 #include "common/TestMain.h"
+#include "common/TestMovies.h"
 
 #include "platform/Movie.h"
 #include "platform/MovieView.h"
@@ -13,15 +14,7 @@ class TestMovie : public QObject
 {
     Q_OBJECT
 
-    static MoviePtr open(const QString &path)
-    {
-        MoviePtr movie = Movie::movieWithFile(path, Movie::Output::Null);
-        if (movie && !movie->isLoaded()) {
-            QSignalSpy loaded(movie.get(), &Movie::loaded);
-            loaded.wait(10000);
-        }
-        return movie;
-    }
+    static MoviePtr open(const QString &path) { return TestMovies::loadedMovie(path, Movie::Output::Null); }
 
     static std::int64_t units(const Movie &movie, double seconds)
     {

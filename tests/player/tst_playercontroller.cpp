@@ -1,5 +1,6 @@
 #include "common/Fixtures.h"
 #include "common/TestMain.h"
+#include "common/TestMovies.h"
 
 #include "platform/MovieView.h"
 #include "platform/Settings.h"
@@ -30,12 +31,7 @@ struct Player
 
 CustomQTMoviePtr openMovie(const QString &path)
 {
-    CustomQTMoviePtr movie = CustomQTMovie::movieWithFile(path);
-    if (movie && !movie->isLoaded()) {
-        QSignalSpy loaded(movie.get(), &Movie::loaded);
-        loaded.wait(10000);
-    }
-    return movie;
+    return TestMovies::loadedMovie<CustomQTMovie>(path);
 }
 
 QString imageOf(const Player &player)

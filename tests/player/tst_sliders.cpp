@@ -1,5 +1,6 @@
 #include "common/Fixtures.h"
 #include "common/TestMain.h"
+#include "common/TestMovies.h"
 
 #include "platform/CalloutWindow.h"
 #include "platform/MovieView.h"
@@ -50,14 +51,26 @@ struct Player
     }
 };
 
+// A 0 to 100 slider, 200 wide, with a callout cell, in a window shown on
+// construction.
+struct CellSlider
+{
+    QWidget window;
+    QSlider *slider = nullptr;
+    CellSlider()
+    {
+        slider = new QSlider(Qt::Horizontal, &window);
+        slider->setRange(0, 100);
+        slider->setGeometry(20, 100, 200, 24);
+        new RQSliderCell(slider, 0.01);
+        window.resize(300, 200);
+        window.show();
+    }
+};
+
 CustomQTMoviePtr openMovie()
 {
-    CustomQTMoviePtr movie = CustomQTMovie::movieWithFile(Fixtures::plainClip());
-    if (movie && !movie->isLoaded()) {
-        QSignalSpy loaded(movie.get(), &Movie::loaded);
-        loaded.wait(10000);
-    }
-    return movie;
+    return TestMovies::loadedMovie<CustomQTMovie>(Fixtures::plainClip());
 }
 
 QPoint globalOf(QWidget *widget, const QPoint &point)
@@ -227,14 +240,9 @@ private Q_SLOTS:
     {
         QFETCH(int, value);
         QFETCH(QString, text);
-        QWidget window;
-        auto *slider = new QSlider(Qt::Horizontal, &window);
-        slider->setRange(0, 100);
-        slider->setGeometry(20, 100, 200, 24);
-        new RQSliderCell(slider, 0.01);
-        window.resize(300, 200);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        CellSlider shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QSlider *slider = shown.slider;
 
         // A click on the knob (no drag) shows the callout at the click point.
         slider->setValue(value);
@@ -251,14 +259,9 @@ private Q_SLOTS:
 
     void sliderCellFollowsTheMouse()
     {
-        QWidget window;
-        auto *slider = new QSlider(Qt::Horizontal, &window);
-        slider->setRange(0, 100);
-        slider->setGeometry(20, 100, 200, 24);
-        new RQSliderCell(slider, 0.01);
-        window.resize(300, 200);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        CellSlider shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QSlider *slider = shown.slider;
         slider->setValue(0);
         QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(8, 12));
         QTest::mouseMove(slider, QPoint(100, 40)); // off the slider, below it

@@ -1,3 +1,4 @@
+#include "common/TestImages.h"
 #include "common/TestMain.h"
 
 #include "player/CustomTextFieldCell.h"
@@ -7,6 +8,8 @@
 #include <QImage>
 #include <QToolButton>
 
+using TestImages::near;
+
 class TestThemedBoxes : public QObject
 {
     Q_OBJECT
@@ -15,12 +18,6 @@ class TestThemedBoxes : public QObject
     {
         box.resize(120, 40);
         return box.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    }
-
-    static bool near(QRgb pixel, const QColor &expected, int tolerance = 3)
-    {
-        return qAbs(qRed(pixel) - expected.red()) <= tolerance && qAbs(qGreen(pixel) - expected.green()) <= tolerance
-               && qAbs(qBlue(pixel) - expected.blue()) <= tolerance;
     }
 
 private Q_SLOTS:

@@ -61,15 +61,6 @@ bool isBlack(const QImage &image)
     return true;
 }
 
-// The first frame as ffmpeg shows it (turned upright).
-QImage referenceFrame(const QString &movie)
-{
-    const QString png = Fixtures::directory() + QStringLiteral("/reference-%1.png").arg(QFileInfo(movie).baseName());
-    if (!QFileInfo::exists(png))
-        Fixtures::runFfmpeg({QStringLiteral("-i"), movie, QStringLiteral("-frames:v"), QStringLiteral("1"), png});
-    return QImage(png);
-}
-
 // Paints a translucent red square over the picture.
 class Marker : public QWidget
 {
@@ -176,7 +167,7 @@ private Q_SLOTS:
         const QRect bounds = view->movieBounds();
         const QSize upright = movie->naturalSize();
         QCOMPARE(bounds, MovieView::fittedRect(upright, view->rect()));
-        const QImage reference = referenceFrame(path);
+        const QImage reference = Fixtures::firstFrame(path);
         QCOMPARE(reference.size(), upright);
         const QImage expected = reference.copy(reference.rect().adjusted(1, 1, -1, -1));
         // Wait for the first picture to reach the screen.

@@ -1,3 +1,4 @@
+#include "common/OverlayHost.h"
 #include "common/TestMain.h"
 
 #include "core/BorderlessWindow.h"
@@ -60,7 +61,7 @@ class TestCustomView : public QObject
     Q_OBJECT
 
     // The preview's window with the overlay as its child, as the main window has it.
-    std::unique_ptr<QWidget> host;
+    std::unique_ptr<OverlayHost> host;
     QPointer<BorderlessWindow> overlay;
 
 private Q_SLOTS:
@@ -68,10 +69,8 @@ private Q_SLOTS:
     {
         Settings::standard().removeObject(RQImageWatermarkPosition);
         Settings::standard().removeObject(RQTextWatermarkPosition);
-        host = std::make_unique<QWidget>();
-        host->resize(800, 450);
-        overlay = new BorderlessWindow(host.get());
-        overlay->setGeometry(0, 0, 800, 450);
+        host = std::make_unique<OverlayHost>();
+        overlay = host->overlay;
         host->show();
         QVERIFY(QTest::qWaitForWindowExposed(host.get()));
     }
@@ -370,8 +369,7 @@ private Q_SLOTS:
         Settings::standard().setString(stored, RQTextWatermarkPosition);
         Settings::standard().synchronize();
         // A restart: the store is reopened and the defaults registered again.
-        Settings::standard().useFile(TestMain::settingsFile());
-        AppDelegate::initialize();
+        TestMain::openSettings();
 
         CustomTextView view(overlay.data());
         QVERIFY(sameNumber(view.imagePos().width(), x));
@@ -394,8 +392,7 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains("{0.1, 0.1}"));
 
-        Settings::standard().useFile(TestMain::settingsFile());
-        AppDelegate::initialize();
+        TestMain::openSettings();
         CustomImageView restarted(overlay.data());
         QVERIFY(sameNumber(restarted.imagePos().width(), 0.1));
         QVERIFY(sameNumber(restarted.imagePos().height(), 0.1));

@@ -1,3 +1,4 @@
+#include "common/TestImages.h"
 #include "common/TestMain.h"
 
 #include "platform/ImageRecipe.h"
@@ -11,20 +12,11 @@
 #include <map>
 
 using Op = ImageRecipe::Operation;
+using TestImages::patterned;
 
 namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-
-QImage patterned(int width, int height, QImage::Format format = QImage::Format_ARGB32)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgba((x * 37 + y * 11) % 256, (x * 5 + y * 71) % 256, (x * y * 13 + 7) % 256,
-                                       (x * 29 + y * 53 + 40) % 256));
-    return image.convertToFormat(format);
-}
 
 // The operations from the output back to the input bitmap.
 QList<Op> operations(ImageRecipe recipe)

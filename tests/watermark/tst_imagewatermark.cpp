@@ -1,3 +1,4 @@
+#include "common/OverlayHost.h"
 #include "common/TestMain.h"
 
 #include "core/BorderlessWindow.h"
@@ -50,7 +51,7 @@ class TestImageWatermark : public QObject
     Q_OBJECT
 
     QTemporaryDir files;
-    std::unique_ptr<QWidget> host;
+    std::unique_ptr<OverlayHost> host;
     QPointer<BorderlessWindow> overlay;
     std::unique_ptr<ImageProcessor> processor;
     std::unique_ptr<WatermarkController> controller;
@@ -76,10 +77,8 @@ private Q_SLOTS:
     void init()
     {
         Settings::standard().removeObject(RQImageWatermarkPosition);
-        host = std::make_unique<QWidget>();
-        host->resize(800, 450);
-        overlay = new BorderlessWindow(host.get());
-        overlay->setGeometry(0, 0, 800, 450);
+        host = std::make_unique<OverlayHost>();
+        overlay = host->overlay;
         imageView = new CustomImageView(overlay);
         textView = new CustomTextView(overlay);
         processor = std::make_unique<ImageProcessor>();

@@ -1,3 +1,4 @@
+#include "common/OverlayHost.h"
 #include "common/TestMain.h"
 
 #include "core/BorderlessWindow.h"
@@ -39,7 +40,7 @@ class TestTextWatermark : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QWidget> host;
+    std::unique_ptr<OverlayHost> host;
     QPointer<BorderlessWindow> overlay;
     std::unique_ptr<WatermarkController> controller;
     QPointer<CustomTextView> textView;
@@ -50,10 +51,8 @@ private Q_SLOTS:
         Settings &settings = Settings::standard();
         for (const QString &key : {RQTextField, RQTextColor, RQStrokeColor, RQTextFontFamily, RQTextWatermarkPosition})
             settings.removeObject(key);
-        host = std::make_unique<QWidget>();
-        host->resize(800, 450);
-        overlay = new BorderlessWindow(host.get());
-        overlay->setGeometry(0, 0, 800, 450);
+        host = std::make_unique<OverlayHost>();
+        overlay = host->overlay;
         textView = new CustomTextView(overlay);
         controller = std::make_unique<WatermarkController>();
         controller->textView = textView;

@@ -1,3 +1,4 @@
+#include "common/TestItems.h"
 #include "common/TestMain.h"
 
 #include "core/AppController.h"
@@ -27,10 +28,7 @@ namespace {
 
 RQObjectPtr item(const QString &path, int width, int height)
 {
-    auto object = std::make_shared<RQObject>();
-    object->setPath(path);
-    object->setWidth(width);
-    object->setHeight(height);
+    RQObjectPtr object = TestItems::sizedItem(path, width, height);
     object->setRatio(RQObject::ratioForSize(width, height));
     return object;
 }

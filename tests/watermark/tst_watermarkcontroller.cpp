@@ -1,3 +1,4 @@
+#include "common/OverlayHost.h"
 #include "common/TestMain.h"
 
 #include "core/AppController.h"
@@ -46,7 +47,7 @@ class TestWatermarkController : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QWidget> host;
+    std::unique_ptr<OverlayHost> host;
     QPointer<BorderlessWindow> overlay;
 
 private Q_SLOTS:
@@ -54,10 +55,8 @@ private Q_SLOTS:
     {
         Settings::standard().removeObject(RQImageWatermarkPosition);
         Settings::standard().removeObject(RQTextWatermarkPosition);
-        host = std::make_unique<QWidget>();
-        host->resize(800, 450);
-        overlay = new BorderlessWindow(host.get());
-        overlay->setGeometry(0, 0, 800, 450);
+        host = std::make_unique<OverlayHost>();
+        overlay = host->overlay;
         host->show();
         QVERIFY(QTest::qWaitForWindowExposed(host.get()));
     }

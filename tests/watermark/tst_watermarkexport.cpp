@@ -1,9 +1,9 @@
 #include "common/Fixtures.h"
+#include "common/TestItems.h"
 #include "common/TestMain.h"
 
 #include "core/AppController.h"
 #include "core/MainInterface.h"
-#include "mediainfo/MediaInfoWrapper.h"
 #include "platform/ArrayController.h"
 #include "platform/PrivateTemporaryDirectory.h"
 #include "platform/Settings.h"
@@ -46,22 +46,13 @@ QString clip(const QString &name, int width, int height)
 
 QString rotatedClip(const QString &name, int width, int height)
 {
-    const QString path = QDir(Fixtures::directory()).filePath(name);
-    if (!QFileInfo::exists(path))
-        Fixtures::runFfmpeg({"-i", clip(QStringLiteral("src-") + name, width, height), "-c", "copy", "-metadata:s:v",
-                             "rotate=90", path});
-    return path;
+    return Fixtures::rotatedCopy(clip(QStringLiteral("src-") + name, width, height), name);
 }
 
 // The first frame of a video as ffmpeg decodes it.
 QImage firstFrame(const QString &video)
 {
-    const QString png = video + QStringLiteral(".frame.png");
-    if (!Fixtures::runFfmpeg({"-i", video, "-frames:v", "1", png}))
-        return {};
-    QImage frame(png);
-    QFile::remove(png);
-    return frame.convertToFormat(QImage::Format_RGB32);
+    return Fixtures::firstFrame(video).convertToFormat(QImage::Format_RGB32);
 }
 
 // The rotation an output still carries (tag or side data), as ffprobe says it.
@@ -73,6 +64,15 @@ QString rotationOf(const QString &video)
                    "-of", "default=nw=1", video});
     process.waitForFinished(60000);
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// An opaque red 60x40 PNG written in dir, or empty when it cannot be written.
+QString redMark(const QString &dir)
+{
+    const QString png = QDir(dir).filePath(QStringLiteral("mark.png"));
+    QImage mark(60, 40, QImage::Format_ARGB32);
+    mark.fill(QColor(255, 0, 0));
+    return mark.save(png) ? png : QString();
 }
 
 bool isRed(QRgb p)
@@ -104,18 +104,7 @@ class TestWatermarkExport : public QObject
     AppController *app = nullptr;
     WatermarkController *watermark = nullptr;
 
-    void queue(const QStringList &paths)
-    {
-        QList<RQObjectPtr> items;
-        MediaInfoWrapper info;
-        for (const QString &path : paths) {
-            auto item = std::make_shared<RQObject>();
-            item->populateDataWithPath(path, info);
-            items << item;
-        }
-        app->inputFileArrayController->setArrangedObjects(items);
-        app->inputFileArrayController->setSelectionIndex(0);
-    }
+    void queue(const QStringList &paths) { TestItems::queue(*app->inputFileArrayController, paths); }
 
     bool exportAll()
     {
@@ -129,6 +118,13 @@ class TestWatermarkExport : public QObject
     QString output(const QString &input) const
     {
         return QDir(out.path()).filePath(QFileInfo(input).completeBaseName() + QStringLiteral("-wm.mov"));
+    }
+
+    // Adds the image watermark, the image panel answering with png.
+    void addImageWatermark(const QString &png)
+    {
+        app->imagePanelResponder = [png](QFileDialog &) { return png; };
+        app->addImageWatermark();
     }
 
     void redTextInTheTopRightCorner()
@@ -213,17 +209,14 @@ private Q_SLOTS:
     void imageWithAlphaAndAFilter()
     {
         QTemporaryDir files;
-        const QString png = files.filePath(QStringLiteral("mark.png"));
-        QImage mark(60, 40, QImage::Format_ARGB32);
-        mark.fill(QColor(255, 0, 0));
-        QVERIFY(mark.save(png));
+        const QString png = redMark(files.path());
+        QVERIFY(!png.isEmpty());
 
         const QString wide = clip(QStringLiteral("wide.mp4"), 480, 270);
         const QString turned = rotatedClip(QStringLiteral("turned.mp4"), 480, 270);
         queue({wide, turned});
         watermark->imageView->setImagePos(QSizeF(0.1, 0.2)); // left, 20 % up
-        app->imagePanelResponder = [&png](QFileDialog &) { return png; };
-        app->addImageWatermark();
+        addImageWatermark(png);
         QCOMPARE(watermark->option(), WatermarkOptionImage);
         const QSize preview(100, 67); // 60 x 40 at 0.6 pixels per point
         QCOMPARE(watermark->imageView->imageRep().size(), preview);
@@ -268,15 +261,12 @@ private Q_SLOTS:
     void previewIsRestoredAfterAFailedItem()
     {
         QTemporaryDir files;
-        const QString png = files.filePath(QStringLiteral("mark.png"));
-        QImage mark(60, 40, QImage::Format_ARGB32);
-        mark.fill(QColor(255, 0, 0));
-        QVERIFY(mark.save(png));
+        const QString png = redMark(files.path());
+        QVERIFY(!png.isEmpty());
         const QString wide = clip(QStringLiteral("wide.mp4"), 480, 270);
         queue({Fixtures::notAVideo(), wide});
         app->inputFileArrayController->setSelectionIndex(1);
-        app->imagePanelResponder = [&png](QFileDialog &) { return png; };
-        app->addImageWatermark();
+        addImageWatermark(png);
         const QSize preview(100, 67);
         QCOMPARE(watermark->imageView->imageRep().size(), preview);
         app->inputFileArrayController->setSelectionIndex(0); // not a movie
