@@ -1,9 +1,13 @@
-// Adding 1,000 clips to the queue: how long it takes against MediaInfoLib
-// alone, how long the event loop stalls meanwhile, when every thumbnail is
-// there, and the peak memory. Run through bench/queue_bench.sh, which makes
-// the clips once.
+// Adding a folder of clips to the queue: how long it takes against
+// MediaInfoLib alone, how long the event loop stalls meanwhile, when every
+// thumbnail has been made once (whether or not the cache still holds it), and
+// the peak memory. Run through bench/queue_bench.sh, which makes the clips once.
 //
 //   queue_bench <folder of clips>
+//
+// The peak memory target is 250 MB for up to 1,000 clips and 400 MB above.
+// QUEUE_BENCH_WORKERS sets the number of analysis workers; QUEUE_BENCH_GAPS
+// prints every event-loop gap over 20 ms.
 
 #include "core/AppController.h"
 #include "core/AppDelegate.h"
@@ -23,6 +27,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QMainWindow>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -132,30 +137,34 @@ int main(int argc, char *argv[])
         tick.restart();
     });
 
+    // Every thumbnail counts once it has been made (or found impossible),
+    // even when the cache has let it go again since.
     double queuedMs = -1;
     double thumbnailsMs = -1;
+    QSet<QString> made;
     QEventLoop loop;
     auto checkThumbnails = [&] {
-        if (thumbnailsMs < 0 && queuedMs >= 0 && cache->pendingCount() == 0) {
-            int made = 0;
-            for (const RQObjectPtr &item : controller->inputFileArrayController->arrangedObjects())
-                made += cache->state(item->path()) == ThumbnailCache::State::Missing
-                            || cache->state(item->path()) == ThumbnailCache::State::Waiting
-                        ? 0
-                        : 1;
-            if (made == count) {
-                thumbnailsMs = clock.nsecsElapsed() / 1e6;
-                loop.quit();
-            }
+        if (thumbnailsMs >= 0 || queuedMs < 0)
+            return;
+        for (const RQObjectPtr &item : controller->inputFileArrayController->arrangedObjects()) {
+            if (!made.contains(item->path()))
+                return;
         }
+        thumbnailsMs = clock.nsecsElapsed() / 1e6;
+        loop.quit();
     };
     QObject::connect(controller, &AppController::addingFinished, [&] {
         queuedMs = clock.nsecsElapsed() / 1e6;
         checkThumbnails();
     });
-    QObject::connect(cache, &ThumbnailCache::idle, checkThumbnails);
+    QObject::connect(cache, &ThumbnailCache::thumbnailReady, [&](const QString &path) {
+        made.insert(path);
+        if (made.size() >= count)
+            checkThumbnails();
+    });
     QTimer::singleShot(600000, &loop, &QEventLoop::quit);
 
+    const long startKb = statusKilobytes("VmRSS");
     tick.start();
     monitor.start();
     clock.restart();
@@ -169,16 +178,24 @@ int main(int argc, char *argv[])
 
     const double stallMs = longestGapNs / 1e6;
     const long peakKb = statusKilobytes("VmHWM");
+    const long peakTargetMb = count <= 1000 ? 250 : 400;
     std::printf("%d clips, %d analysis workers, %d thumbnail size\n", count, controller->queueLoader()->workerCount(),
                 cache->maximumSide());
     print("MediaInfoLib alone, one file at a time", referenceMs, "ms", QStringLiteral("(reference)"));
     print("queue all clips (analysed, in order)", queuedMs, "ms",
           QStringLiteral("%1x the reference (target: at most 1.5x)").arg(queuedMs / referenceMs, 0, 'f', 2));
     print("longest event-loop stall while adding", stallMs, "ms", QStringLiteral("(target: under 100 ms)"));
-    print("every thumbnail made and shown", thumbnailsMs, "ms", QStringLiteral("(no target)"));
-    print("peak memory with items and thumbnails", peakKb / 1024.0, "MB", QStringLiteral("(target: under 300 MB)"));
+    print("every thumbnail made once", thumbnailsMs, "ms", QStringLiteral("(no target)"));
+    print("memory before adding", startKb / 1024.0, "MB", QStringLiteral("(the window alone)"));
+    print("thumbnails held at the end", cache->memoryUsed() / 1024.0, "MB",
+          QStringLiteral("%1 of %2 (bound: %3 MB)")
+              .arg(cache->readyCount())
+              .arg(count)
+              .arg(cache->memoryLimit() / 1024));
+    print("peak memory with items and thumbnails", peakKb / 1024.0, "MB",
+          QStringLiteral("(target: at most %1 MB)").arg(peakTargetMb));
     const bool ok = queuedMs >= 0 && thumbnailsMs >= 0 && queuedMs <= 1.5 * referenceMs && stallMs < 100
-        && peakKb < 300 * 1024 && controller->numberOfDisplayedItems() == count;
+        && peakKb <= peakTargetMb * 1024 && controller->numberOfDisplayedItems() == count;
     std::printf("%s\n", ok ? "all targets met" : "TARGETS MISSED");
     return ok ? 0 : 1;
 }

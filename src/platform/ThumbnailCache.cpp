@@ -142,12 +142,14 @@ QImage ThumbnailCache::makeThumbnail(const QString &path, int maximumSide)
     const int width = std::max(1, int(std::lround(displayWidth * scale)));
     const int height = std::max(1, int(std::lround(displayHeight * scale)));
 
+    // Three bytes a pixel: a video picture is opaque, and a fourth byte would
+    // only make every held thumbnail a third larger.
     std::unique_ptr<SwsContext, ScaleFreer> scaler(
-        sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), width, height, AV_PIX_FMT_RGB32,
+        sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), width, height, AV_PIX_FMT_RGB24,
                        SWS_AREA, nullptr, nullptr, nullptr));
     if (!scaler)
         return {};
-    QImage image(width, height, QImage::Format_RGB32);
+    QImage image(width, height, QImage::Format_RGB888);
     if (image.isNull())
         return {};
     uint8_t *destination[4] = {image.bits(), nullptr, nullptr, nullptr};
@@ -157,7 +159,7 @@ QImage ThumbnailCache::makeThumbnail(const QString &path, int maximumSide)
 
     const int rotation = clockwiseRotation(stream);
     if (rotation != 0)
-        image = image.transformed(QTransform().rotate(rotation));
+        image = image.transformed(QTransform().rotate(rotation)).convertToFormat(QImage::Format_RGB888);
     return image;
 }
 

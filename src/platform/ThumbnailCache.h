@@ -30,7 +30,8 @@ class ThumbnailCache : public QObject
 public:
     enum class State { Missing, Waiting, Ready, Failed };
 
-    static constexpr qint64 DefaultMemoryLimitKilobytes = 256 * 1024;
+    // About a thousand thumbnails of wide pictures (240 x 135, 95 KB each).
+    static constexpr qint64 DefaultMemoryLimitKilobytes = 96 * 1024;
 
     explicit ThumbnailCache(int maximumSide = 240, QObject *parent = nullptr);
     ~ThumbnailCache() override;
@@ -53,6 +54,7 @@ public:
 
     // The memory the held thumbnails may take, in kilobytes.
     void setMemoryLimit(qint64 kilobytes) { m_images.setMaxCost(kilobytes); }
+    qint64 memoryLimit() const { return m_images.maxCost(); }
     qint64 memoryUsed() const { return m_images.totalCost(); }
 
     // Forgets every thumbnail (waiting requests are dropped as well).

@@ -41,6 +41,8 @@ private Q_SLOTS:
         const QImage image = ThumbnailCache::makeThumbnail(path, 240);
         QCOMPARE(image.size(), size);
         if (!image.isNull()) {
+            // Opaque, so held in three bytes a pixel, upright or turned.
+            QCOMPARE(image.format(), QImage::Format_RGB888);
             // A real picture, not an empty buffer.
             QVERIFY(image.pixel(image.width() / 4, image.height() / 4) != image.pixel(3 * image.width() / 4,
                                                                                      image.height() / 2));
@@ -83,7 +85,7 @@ private Q_SLOTS:
     void cacheIsBounded()
     {
         ThumbnailCache cache(120);
-        cache.setMemoryLimit(70); // two 120 x 68 thumbnails (32 KB each), not three
+        cache.setMemoryLimit(50); // two 120 x 68 thumbnails (23 KB each), not three
         const QStringList clips{Fixtures::plainClip(), Fixtures::videoOnlyClip(), Fixtures::rotatedClip()};
         QSignalSpy idle(&cache, &ThumbnailCache::idle);
         cache.request(clips.mid(0, 2));
@@ -92,7 +94,7 @@ private Q_SLOTS:
         cache.request(clips.at(2), false);
         QVERIFY(idle.wait(20000));
         QCOMPARE(cache.readyCount(), 2);
-        QVERIFY(cache.memoryUsed() <= 70);
+        QVERIFY(cache.memoryUsed() <= 50);
         QCOMPARE(cache.state(clips.at(1)), ThumbnailCache::State::Missing);
         QCOMPARE(cache.state(clips.at(0)), ThumbnailCache::State::Ready);
         QVERIFY(cache.thumbnail(clips.at(1)).isNull());
