@@ -111,8 +111,10 @@ int main(int argc, char *argv[])
     MainInterface ui;
     ui.show();
     ui.queuePanel->resize(900, 600);
+    // The window as a user finds it, a moment after it came up (the
+    // player's library loads in the background meanwhile).
     QEventLoop settle;
-    QTimer::singleShot(300, &settle, &QEventLoop::quit);
+    QTimer::singleShot(1500, &settle, &QEventLoop::quit);
     settle.exec();
 
     AppController *controller = ui.appController;

@@ -2,12 +2,14 @@
 
 #include "platform/MovieRasterWidget.h"
 #include "platform/MovieRenderWidget.h"
+#include "platform/MpvLibrary.h"
 
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPalette>
+#include <QTimer>
 
 #include <optional>
 
@@ -81,6 +83,9 @@ MovieView::MovieView(QWidget *parent)
         // The renderer covers the whole view: nothing to fill underneath.
         setAutoFillBackground(false);
         renderer->setGeometry(rect());
+        // So that the first movie shown does not wait for libmpv to load, it
+        // loads in the background once the window has had time to come up.
+        QTimer::singleShot(500, this, [] { MpvLibrary::loadInBackground(); });
     }
 }
 
