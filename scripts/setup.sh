@@ -16,7 +16,7 @@ done
 
 PACKAGES="
 build-essential cmake ninja-build pkg-config
-qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-qpa-plugins libqt6svg6-dev qt6-image-formats-plugins
+qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-qpa-plugins libqt6svg6-dev qt6-image-formats-plugins libxcb1-dev
 libmediainfo-dev libzen-dev mediainfo
 libmpv-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
 ffmpeg

@@ -5,13 +5,19 @@
 #include "platform/MpvLibrary.h"
 
 #include <QGuiApplication>
+#include <QList>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPalette>
 #include <QTimer>
 
+#include <cstdlib>
 #include <optional>
+
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#endif
 
 namespace {
 
@@ -23,6 +29,34 @@ bool showsWindows()
     return !platform.isEmpty() && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
+// Whether the X server offers direct rendering (DRI3, DRI2, or the NVIDIA
+// driver's own GLX). Without it OpenGL runs in software, and that is known
+// without loading an OpenGL driver, which would cost the window's start a
+// fraction of a second and the process tens of megabytes. Nothing when the
+// display is not an X server.
+std::optional<bool> xServerOffersDirectRendering()
+{
+#if QT_CONFIG(xcb)
+    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return std::nullopt;
+    const QByteArrayList names{"DRI3", "DRI2", "NV-GLX"};
+    QList<xcb_query_extension_cookie_t> cookies;
+    for (const QByteArray &name : names)
+        cookies << xcb_query_extension(connection, quint16(name.size()), name.constData());
+    bool offered = false;
+    for (const xcb_query_extension_cookie_t &cookie : std::as_const(cookies)) {
+        xcb_query_extension_reply_t *reply = xcb_query_extension_reply(connection, cookie, nullptr);
+        offered = offered || (reply && reply->present);
+        std::free(reply);
+    }
+    return offered;
+#else
+    return std::nullopt;
+#endif
+}
+
 } // namespace
 
 bool MovieView::openGLIsSoftware()
@@ -31,6 +65,8 @@ bool MovieView::openGLIsSoftware()
     if (software)
         return *software;
     software = true;
+    if (xServerOffersDirectRendering() == false)
+        return *software;
     QOpenGLContext context;
     QOffscreenSurface surface;
     surface.setFormat(context.format());

@@ -14,6 +14,7 @@
 #include "player/QTMovieExtensions.h"
 #include "player/RQMovieToolTip.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPainter>
@@ -94,6 +95,13 @@ class TestMovieView : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // Xvfb offers no direct rendering, so OpenGL there runs in software:
+        // known without loading an OpenGL driver into the process.
+        QVERIFY(MovieView::openGLIsSoftware());
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY(!maps.readAll().contains("_dri.so"));
+
         Movie::setAudioOutput("null");
         QVERIFY(!Fixtures::rotatedClip().isEmpty());
         QCOMPARE(Movie::defaultOutput(), Movie::Output::View);
