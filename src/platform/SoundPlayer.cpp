@@ -94,6 +94,13 @@ bool SoundPlayer::playSoundNamed(const QString &name)
     if (file.isEmpty())
         return false;
     Q_EMIT soundPlayed(name);
+    if (m_audioOutput == QLatin1String("null")) {
+        // Starting a player only to play into nothing would cost more than the
+        // sound lasts.
+        QMetaObject::invokeMethod(
+            this, [this, name] { Q_EMIT soundFinished(name, true); }, Qt::QueuedConnection);
+        return true;
+    }
     if (!ensurePlayer()) {
         Q_EMIT soundFinished(name, false);
         return true;

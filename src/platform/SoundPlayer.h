@@ -10,7 +10,9 @@ struct mpv_handle;
 // time; a new one replaces the one that plays.
 //
 // soundPlayed is emitted for every sound that is asked for and found, whether
-// or not the machine has an audio device, so tests can watch it.
+// or not the machine has an audio device, so tests can watch it. With the
+// "null" audio output there is nothing to hear: no player is made, and the
+// sound is reported as played to its end.
 class SoundPlayer : public QObject
 {
     Q_OBJECT
@@ -26,8 +28,10 @@ public:
     // Starts the named sound; false when no such sound is bundled.
     bool playSoundNamed(const QString &name);
 
-    // libmpv's audio output ("null" plays into nothing); set before the first sound.
+    // libmpv's audio output ("null": silence); set before the first sound.
     void setAudioOutput(const QString &output) { m_audioOutput = output; }
+    // Whether a player has been made (it is made for the first sound to hear).
+    bool hasPlayer() const { return m_mpv != nullptr; }
 
 Q_SIGNALS:
     void soundPlayed(const QString &name);

@@ -10,11 +10,14 @@
 #include "platform/SoundPlayer.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 // The export's controls in the main window, the option control, the
 // progress sheet and the completion sound.
@@ -112,12 +115,32 @@ private Q_SLOTS:
         controller.playSoundWithFinalState(true);
         QCOMPARE(played.count(), 1);
         QCOMPARE(played.first().first().toString(), QStringLiteral("complete"));
-        // It really plays, to its end.
+        // Into the null output there is nothing to hear: no player is made
+        // for it, and the sound counts as played to its end.
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
         QCOMPARE(finished.first().at(1).toBool(), true);
+        QVERIFY(!player.hasPlayer());
 
         controller.playSoundWithFinalState(false);
         QCOMPARE(played.count(), 1);
+    }
+
+    // A sound to hear really plays, to its end: here into libmpv's file
+    // output, which writes what it plays to audiodump.wav in the current folder.
+    void completionSoundPlaysThroughLibmpv()
+    {
+        QTemporaryDir folder;
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder.path()));
+        SoundPlayer &player = SoundPlayer::standard();
+        player.setAudioOutput(QStringLiteral("pcm"));
+        QSignalSpy finished(&player, &SoundPlayer::soundFinished);
+        QVERIFY(player.playSoundNamed(QStringLiteral("complete")));
+        QVERIFY(player.hasPlayer());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+        QDir::setCurrent(previous);
+        QCOMPARE(finished.first().at(1).toBool(), true);
+        QTRY_VERIFY(QFileInfo(folder.filePath(QStringLiteral("audiodump.wav"))).size() > 1000);
     }
 };
 
