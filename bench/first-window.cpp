@@ -3,12 +3,11 @@
 // Linked as the application is; bench/export-bench.sh times the whole process
 // beside bare-window.
 
+#include "BenchApplication.h"
 #include "FirstPaint.h"
 
-#include "core/AppDelegate.h"
 #include "core/MainInterface.h"
 #include "platform/ProcessLocale.h"
-#include "platform/Settings.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -18,13 +17,8 @@ int main(int argc, char *argv[])
 {
     ProcessLocale::prepareCharacterType();
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("VideoWatermarkBench"));
-    QApplication::setApplicationName(QStringLiteral("VideoWatermarkBench"));
-    ProcessLocale::prepareAfterApplication();
-    QTemporaryDir settingsDir; // never the user's own settings
-    Settings::standard().useFile(settingsDir.filePath(QStringLiteral("settings.ini")));
-
-    AppDelegate::initialize();
+    QTemporaryDir settingsDir;
+    prepareBenchApplication(settingsDir);
     MainInterface interface;
     exitAfterFirstPaint(interface.mainWindow, [&settingsDir] { settingsDir.remove(); });
     interface.show();

@@ -9,8 +9,9 @@
 // QUEUE_BENCH_WORKERS sets the number of analysis workers; QUEUE_BENCH_GAPS
 // prints every event-loop gap over 20 ms.
 
+#include "BenchApplication.h"
+
 #include "core/AppController.h"
-#include "core/AppDelegate.h"
 #include "core/MainInterface.h"
 #include "core/QueueLoader.h"
 #include "core/QueuePanel.h"
@@ -18,7 +19,6 @@
 #include "platform/ArrayController.h"
 #include "platform/ImageBrowserView.h"
 #include "platform/ProcessLocale.h"
-#include "platform/Settings.h"
 #include "platform/ThumbnailCache.h"
 
 #include <QApplication>
@@ -62,12 +62,8 @@ int main(int argc, char *argv[])
 {
     ProcessLocale::prepareCharacterType();
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("VideoWatermarkBench"));
-    QApplication::setApplicationName(QStringLiteral("VideoWatermarkBench"));
-    ProcessLocale::prepareAfterApplication();
     QTemporaryDir settingsDir;
-    Settings::standard().useFile(settingsDir.filePath(QStringLiteral("settings.ini")));
-    AppDelegate::initialize();
+    prepareBenchApplication(settingsDir);
 
     if (argc < 2) {
         std::fprintf(stderr, "usage: queue_bench <folder of clips>\n");
