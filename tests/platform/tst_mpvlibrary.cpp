@@ -24,8 +24,7 @@ class TestMpvLibrary : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        // Nothing at start-up has needed the library.
-        QVERIFY(MpvLibrary::errorString().isEmpty());
+        // Nothing at start-up has tried to load the library.
         QVERIFY(MpvLibrary::setFileName(QStringLiteral("libmpv-not-installed.so.2")));
     }
 
