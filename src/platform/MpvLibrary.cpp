@@ -18,8 +18,10 @@ Q_LOGGING_CATEGORY(lcMpvLibrary, "player.library", QtWarningMsg)
     X(mpv_client_api_version)                                                                                         \
     X(mpv_command)                                                                                                    \
     X(mpv_command_async)                                                                                              \
+    X(mpv_command_ret)                                                                                                \
     X(mpv_create)                                                                                                     \
     X(mpv_error_string)                                                                                               \
+    X(mpv_free_node_contents)                                                                                         \
     X(mpv_get_property_async)                                                                                         \
     X(mpv_initialize)                                                                                                 \
     X(mpv_observe_property)                                                                                           \
@@ -191,6 +193,16 @@ int mpv_command(mpv_handle *ctx, const char **args)
 int mpv_command_async(mpv_handle *ctx, uint64_t reply_userdata, const char **args)
 {
     return callOr<&Functions::mpv_command_async>(int(MPV_ERROR_UNINITIALIZED), ctx, reply_userdata, args);
+}
+
+int mpv_command_ret(mpv_handle *ctx, const char **args, mpv_node *result)
+{
+    return callOr<&Functions::mpv_command_ret>(int(MPV_ERROR_UNINITIALIZED), ctx, args, result);
+}
+
+void mpv_free_node_contents(mpv_node *node)
+{
+    callIfLoaded<&Functions::mpv_free_node_contents>(node);
 }
 
 int mpv_set_property_string(mpv_handle *ctx, const char *name, const char *data)
