@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,11 @@ QString notAVideo();
 // name says otherwise), made in the fixture folder or in dir when given.
 QString makeClip(const QString &name, int width, int height, double seconds, bool withAudio = true,
                  const QString &dir = QString());
+
+// A 1-second clip at 10 frames a second with sound, its plain blue picture encoded with
+// the given arguments (as cameras, phones and editors write them: "-c:v",
+// "libx265", "-pix_fmt", "yuv420p10le", ...), made in the fixture folder.
+QString makeEncodedClip(const QString &name, QSize size, const QStringList &videoArguments);
 
 // ffprobe's answer for one entry of the first video stream ("width", "height", ...),
 // or of the format ("format=duration") when entry contains "format=".
