@@ -90,6 +90,11 @@ QueuePanel::QueuePanel(QWidget *parent)
     m_progressBar->setTextVisible(true);
     m_progressBar->hide();
     bottom->addWidget(m_progressBar);
+    m_skippedLabel = new QLabel(m_bottomBar);
+    m_skippedLabel->setObjectName(QStringLiteral("skippedLabel"));
+    m_skippedLabel->setToolTip(tr("Files already in the queue are not added again."));
+    m_skippedLabel->hide();
+    bottom->addWidget(m_skippedLabel);
     bottom->addStretch(1);
     m_minimumZoomButton = makeButton(m_bottomBar, QStringLiteral("minimumZoomButton"), QStringLiteral("zoom_min.png"),
                                      QStringLiteral("▫"), tr("Smallest Thumbnails"));
@@ -121,6 +126,11 @@ QString QueuePanel::countsText(int displayed, int total, bool filtered)
     if (filtered)
         return tr("%1 of %2 videos").arg(displayed).arg(total);
     return total == 1 ? tr("1 video") : tr("%1 videos").arg(total);
+}
+
+QString QueuePanel::skippedText(int skipped)
+{
+    return skipped == 1 ? tr("1 skipped: already queued") : tr("%1 skipped: already queued").arg(skipped);
 }
 
 void QueuePanel::updateCounts()
@@ -166,6 +176,10 @@ void QueuePanel::bindController(AppController *controller)
         m_progressBar->show();
     });
     connect(controller, &AppController::addingFinished, m_progressBar, &QWidget::hide);
+    connect(controller, &AppController::skippedFileCountChanged, this, [this](int skipped) {
+        m_skippedLabel->setText(skippedText(skipped));
+        m_skippedLabel->setVisible(skipped > 0);
+    });
     updateCounts();
 }
 
