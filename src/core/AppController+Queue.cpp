@@ -166,13 +166,14 @@ void AppController::showUndecodableNames(const QStringList &paths)
     QStringList lines = paths.mid(0, listed);
     if (paths.size() > listed)
         lines << tr("and %1 more").arg(paths.size() - listed);
-    const QString informative =
-        (paths.size() == 1 ? tr("Its name is not valid UTF-8, so it cannot be handed to ffmpeg. Rename it and add it again.")
-                           : tr("Their names are not valid UTF-8, so they cannot be handed to ffmpeg. Rename them and add them again."))
-        + QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
+    const QString why = paths.size() == 1
+        ? tr("Its name is not valid UTF-8, so it cannot be handed to ffmpeg. Rename it and add it again.")
+        : tr("Their names are not valid UTF-8, so they cannot be handed to ffmpeg. Rename them and add them again.");
+    const QString informative = why + QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
     if (m_queueMessage)
         m_queueMessage->close();
-    m_queueMessage = MessageSheet::open(queueDialogParent(), QStringLiteral("queueMessage"), QMessageBox::Warning, text, informative);
+    m_queueMessage =
+        MessageSheet::open(queueDialogParent(), QStringLiteral("queueMessage"), QMessageBox::Warning, text, informative);
     Q_EMIT queueMessageShown(text, informative);
 }
 

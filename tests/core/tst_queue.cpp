@@ -472,12 +472,12 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QDir root(dir.path());
         QVERIFY(root.mkdir(QStringLiteral("clips")) && root.mkdir(QStringLiteral("links")));
+        const QString a = root.filePath(QStringLiteral("clips/a.mp4"));
         for (const QString &name : {QStringLiteral("clips/a.mp4"), QStringLiteral("clips/b.mp4"), QStringLiteral("links/copy.mp4")})
             QVERIFY(QFile::copy(Fixtures::plainClip(), root.filePath(name)));
-        QCOMPARE(::link(QFile::encodeName(root.filePath(QStringLiteral("clips/a.mp4"))).constData(),
-                        QFile::encodeName(root.filePath(QStringLiteral("links/hard.mp4"))).constData()),
-                 0);
-        QVERIFY(QFile::link(root.filePath(QStringLiteral("clips/a.mp4")), root.filePath(QStringLiteral("links/soft.mp4"))));
+        const QByteArray hard = QFile::encodeName(root.filePath(QStringLiteral("links/hard.mp4")));
+        QCOMPARE(::link(QFile::encodeName(a).constData(), hard.constData()), 0);
+        QVERIFY(QFile::link(a, root.filePath(QStringLiteral("links/soft.mp4"))));
 
         for (const char *when : {"while the first is analysed", "after the first", "while the filter hides it"}) {
             const QByteArray variant(when);
@@ -519,7 +519,8 @@ private Q_SLOTS:
         AppController controller;
         QSignalSpy shown(&controller, &AppController::queueMessageShown);
         if (dropped) {
-            const QUrl undecodable = QUrl::fromEncoded("file://" + QUrl::toPercentEncoding(QString::fromLatin1(folder), "/") + "caf%E9.mp4");
+            const QByteArray address = "file://" + QUrl::toPercentEncoding(QString::fromLatin1(folder), "/") + "caf%E9.mp4";
+            const QUrl undecodable = QUrl::fromEncoded(address);
             const DraggingInfo drop = dragOf({QUrl::fromLocalFile(valid), undecodable});
             QCOMPARE(controller.draggingEntered(drop), quint64(1));
             QVERIFY(controller.performDragOperation(drop));
