@@ -45,8 +45,8 @@ public:
 
     // "3 videos", "1 of 3 videos" while a filter hides some.
     static QString countsText(int displayed, int total, bool filtered);
-    // "2 skipped: already queued": files of the last adding that were in the
-    // queue already.
+    // "2 duplicates skipped": files of the last adding that were in the queue
+    // already.
     static QString skippedText(int skipped);
 
 protected:
@@ -55,6 +55,7 @@ protected:
 private:
     void placeBesideParent();
     void updateCounts();
+    void updateSkipped();
 
     AppController *m_controller = nullptr;
     ImageBrowserView *m_browser = nullptr;

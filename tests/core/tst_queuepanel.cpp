@@ -141,7 +141,7 @@ private Q_SLOTS:
         controller->addImagesFromDirectory(dir.path());
         QCOMPARE(controller->totalNumberOfItems(), 3);
         QVERIFY(!panel->skippedLabel()->isHidden());
-        QCOMPARE(panel->skippedLabel()->text(), QStringLiteral("3 skipped: already queued"));
+        QCOMPARE(panel->skippedLabel()->text(), QStringLiteral("3 duplicates skipped"));
 
         panel->searchField()->setText(QStringLiteral("ALPHA"));
         QCOMPARE(controller->numberOfDisplayedItems(), 1);
