@@ -25,6 +25,9 @@ InspectorController::InspectorController(QObject *parent)
 {
     queue->setObjectName(QStringLiteral("InspectorQueue"));
     queue->setMaxThreadCount(1);
+    // The tags remembered from the last run are in effect from the start, as
+    // the editor shows them.
+    m_metaDataDict = confirmedTags(storedMetadataTexts());
 }
 
 InspectorController::~InspectorController()
@@ -67,6 +70,8 @@ void InspectorController::loadPanel(QWidget *owner)
     bind(&MediaInfoModel::generalChanged, panel->generalView);
     bind(&MediaInfoModel::videoChanged, panel->videoView);
     bind(&MediaInfoModel::audioChanged, panel->audioView);
+
+    fillMetadataFields();
 }
 
 const QStringList &InspectorController::metadataKeys()
@@ -96,9 +101,46 @@ QString InspectorController::trimmedMetadataText(const QString &text)
     return text.mid(begin, end - begin);
 }
 
+QMap<QString, QString> InspectorController::confirmedTags(const QStringList &texts)
+{
+    QMap<QString, QString> tags;
+    const QStringList &keys = metadataKeys();
+    for (qsizetype i = 0; i < keys.size() && i < texts.size(); ++i) {
+        const QString text = trimmedMetadataText(texts.at(i));
+        if (!text.isEmpty())
+            tags.insert(keys.at(i), text);
+    }
+    return tags;
+}
+
+QStringList InspectorController::storedMetadataTexts()
+{
+    Settings &settings = Settings::standard();
+    if (!settings.objectForKey(RQMetadata).isValid())
+        return {};
+    const QVariantMap stored = settings.dictionaryForKey(RQMetadata);
+    QStringList texts;
+    for (const QString &key : metadataKeys()) {
+        const QVariant value = stored.value(key);
+        texts << (value.typeId() == QMetaType::QString ? value.toString() : QString());
+    }
+    return texts;
+}
+
 void InspectorController::windowWillClose()
 {
     setIsClosed(true);
+    // What was typed and not confirmed stays in the fields, but the next
+    // showing pre-fills them again.
+    forgetEdits();
+}
+
+void InspectorController::forgetEdits()
+{
+    for (QLineEdit *field : metadataFields()) {
+        if (field)
+            field->setModified(false);
+    }
 }
 
 void InspectorController::switchViewMode()
@@ -138,7 +180,9 @@ void InspectorController::fillMetadataFields()
     const QList<QLineEdit *> fields = metadataFields();
     for (qsizetype i = 0; i < keys.size(); ++i) {
         const QVariant value = stored.value(keys.at(i));
-        if (value.typeId() != QMetaType::QString || !fields.at(i))
+        // A field the user has edited since the editor was last confirmed or
+        // shown keeps what was typed.
+        if (value.typeId() != QMetaType::QString || !fields.at(i) || fields.at(i)->isModified())
             continue;
         if (fields.at(i)->text() != value.toString())
             fields.at(i)->setText(value.toString());
@@ -147,14 +191,11 @@ void InspectorController::fillMetadataFields()
 
 void InspectorController::finishEditingMetadata()
 {
-    m_metaDataDict.clear();
-    const QStringList &keys = metadataKeys();
-    const QList<QLineEdit *> fields = metadataFields();
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        const QString text = trimmedMetadataText(fields.at(i) ? fields.at(i)->text() : QString());
-        if (!text.isEmpty())
-            m_metaDataDict.insert(keys.at(i), text);
-    }
+    QStringList texts;
+    for (QLineEdit *field : metadataFields())
+        texts << (field ? field->text() : QString());
+    m_metaDataDict = confirmedTags(texts);
+    forgetEdits();
 
     QVariantMap stored;
     for (auto it = m_metaDataDict.cbegin(); it != m_metaDataDict.cend(); ++it)

@@ -86,6 +86,12 @@ public:
     // A field's text without the tabs and space separators at either end;
     // line breaks are kept.
     static QString trimmedMetadataText(const QString &text);
+    // The tags that confirming the editor with these texts (one per field,
+    // in the editor's order) gives: the trimmed, non-empty ones by key.
+    static QMap<QString, QString> confirmedTags(const QStringList &texts);
+    // The texts of the "RQMetadata" setting, one per field in the editor's
+    // order (empty where it holds no text); none when it is not stored.
+    static QStringList storedMetadataTexts();
 
     // ---- panel and editor ----
     void windowWillClose();
@@ -93,7 +99,8 @@ public:
     void switchViewMode();
     void showProgressIndicator(bool show);
     void loadFinished();
-    // Sets the fields whose keys the "RQMetadata" setting holds.
+    // Sets the fields whose keys the "RQMetadata" setting holds, except those
+    // the user has edited and neither confirmed nor closed the panel on.
     void fillMetadataFields();
     // Stores the fields' trimmed, non-empty texts as the tags and closes the panel.
     void finishEditingMetadata();
@@ -131,6 +138,9 @@ protected:
     bool m_isClosed = true;
 
 private:
+    // The fields' texts count as not edited from here on.
+    void forgetEdits();
+
     quint64 m_analysisCount = 0;
     quint64 m_lastAnalysis = 0; // the analysis queued last (0: none yet)
     std::shared_ptr<std::atomic<bool>> m_lastAnalysisCancelled;

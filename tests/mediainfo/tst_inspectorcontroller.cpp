@@ -246,8 +246,10 @@ private Q_SLOTS:
 
         c.retrieveInfo(nullptr);
         QTRY_VERIFY(!indicatorRuns(c));
-        c.authorField->setText("Bob");
-        c.albumField->setText("Album");
+        // Typed as the user types.
+        c.authorField->clear();
+        QTest::keyClicks(c.authorField, "Bob");
+        QTest::keyClicks(c.albumField, "Album");
         if (useCancelButton)
             c.inspectorPanel->cancelButton->click();
         else
@@ -276,19 +278,66 @@ private Q_SLOTS:
         QCOMPARE(c.metaDataDict(), (Tags{{RQMetadataTrack, "4"}}));
     }
 
-    void aNewRunPrefillsTheFieldsButNotTheTags()
+    // What the editor shows at the start of a run is what the export writes:
+    // the remembered tags are in effect as if confirmed.
+    void aNewRunStartsWithTheStoredTags()
     {
-        Settings::standard().setObject(asVariantMap(Tags{{RQMetadataAuthor, "Remembered"}, {RQMetadataGenre, "Jazz"}}),
+        Settings::standard().setObject(QVariantMap{{RQMetadataAuthor, "Remembered"},
+                                                   {RQMetadataGenre, " Jazz\t"},
+                                                   {RQMetadataTitle, "  "},
+                                                   {RQMetadataAlbum, QVariant(42)},
+                                                   {"RQSomethingElse", "x"}},
                                        RQMetadata);
         InspectorController c;
+        QCOMPARE(c.metaDataDict(), (Tags{{RQMetadataAuthor, "Remembered"}, {RQMetadataGenre, "Jazz"}}));
         c.loadPanel(nullptr);
+        QCOMPARE(c.authorField->text(), "Remembered");
+        QCOMPARE(c.genreField->text(), " Jazz\t");
+        QCOMPARE(c.albumField->text(), "");
+
         c.copyrightField->setText("typed");
         c.retrieveInfo(itemFor(Fixtures::plainClip()));
         QTRY_VERIFY(!indicatorRuns(c));
         QCOMPARE(c.authorField->text(), "Remembered");
-        QCOMPARE(c.genreField->text(), "Jazz");
         QCOMPARE(c.copyrightField->text(), "typed");
-        QVERIFY(c.metaDataDict().isEmpty());
+        QCOMPARE(c.metaDataDict(), (Tags{{RQMetadataAuthor, "Remembered"}, {RQMetadataGenre, "Jazz"}}));
+    }
+
+    // A selection change pre-fills the fields again, but never one that the
+    // user has edited and not yet confirmed.
+    void typingSurvivesASelectionChange()
+    {
+        Settings::standard().setObject(
+            asVariantMap(Tags{{RQMetadataAuthor, "Ann"}, {RQMetadataGenre, "Jazz"}, {RQMetadataComments, "Kept"}}),
+            RQMetadata);
+        InspectorController c;
+        c.loadPanel(nullptr);
+        c.retrieveInfo(itemFor(Fixtures::plainClip()));
+        QTRY_VERIFY(!indicatorRuns(c));
+
+        // Added to a stored value, a stored value cleared, a new one typed.
+        c.authorField->end(false);
+        QTest::keyClicks(c.authorField, "e");
+        c.genreField->selectAll();
+        QTest::keyClick(c.genreField, Qt::Key_Backspace);
+        QTest::keyClicks(c.titleField, "Trip");
+        c.retrieveInfo(itemFor(Fixtures::videoOnlyClip()));
+        QTRY_VERIFY(!indicatorRuns(c));
+        QCOMPARE(c.authorField->text(), "Anne");
+        QCOMPARE(c.genreField->text(), "");
+        QCOMPARE(c.titleField->text(), "Trip");
+        QCOMPARE(c.commentsField->text(), "Kept");
+        QCOMPARE(c.metaDataDict(),
+                 (Tags{{RQMetadataAuthor, "Ann"}, {RQMetadataGenre, "Jazz"}, {RQMetadataComments, "Kept"}}));
+
+        c.finishEditingMetadata();
+        const Tags confirmed{{RQMetadataAuthor, "Anne"}, {RQMetadataTitle, "Trip"}, {RQMetadataComments, "Kept"}};
+        QCOMPARE(c.metaDataDict(), confirmed);
+        c.retrieveInfo(itemFor(Fixtures::plainClip()));
+        QTRY_VERIFY(!indicatorRuns(c));
+        QCOMPARE(c.authorField->text(), "Anne");
+        QCOMPARE(c.genreField->text(), "");
+        QCOMPARE(c.metaDataDict(), confirmed);
     }
 
     void storedValuesOfTheWrongKindAreSkipped()
