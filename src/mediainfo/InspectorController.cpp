@@ -241,11 +241,14 @@ void InspectorController::retrieveInfo(const RQObjectPtr &item)
 void InspectorController::loadInfo(const QString &path, const InfoLoadOperation &operation)
 {
     handOff(operation, [this] { fillMetadataFields(); });
-    if (path.isEmpty())
-        return;
-    if (mediaInfoWrapper->open(path) == 1)
+    const bool opened = !path.isEmpty() && mediaInfoWrapper->open(path) == 1;
+    if (opened)
         refreshModel(operation);
-    mediaInfoWrapper->close();
+    else
+        setTables(operation, InfoTemplate::Values(InfoTemplate::videoFields().size(), QString()),
+                  InfoTemplate::Values(InfoTemplate::audioFields().size(), QString()));
+    if (!path.isEmpty())
+        mediaInfoWrapper->close();
 }
 
 void InspectorController::refreshModel(const InfoLoadOperation &operation)
@@ -256,7 +259,12 @@ void InspectorController::refreshModel(const InfoLoadOperation &operation)
     InfoTemplate::Values audio;
     for (const QString &field : InfoTemplate::audioFields())
         audio.append(mediaInfoWrapper->getAudioInfo(0, field));
+    setTables(operation, video, audio);
+}
 
+void InspectorController::setTables(const InfoLoadOperation &operation, const InfoTemplate::Values &video,
+                                    const InfoTemplate::Values &audio)
+{
     const QString videoHTML = InfoTemplate::fill(m_videoTemplate, video);
     const QString audioHTML = InfoTemplate::fill(m_audioTemplate, audio);
     handOff(operation, [this, videoHTML, audioHTML] {

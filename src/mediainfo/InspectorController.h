@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/RQObject.h"
+#include "mediainfo/InfoTemplate.h"
 
 #include <QMap>
 #include <QObject>
@@ -122,6 +123,10 @@ public:
     // Analysis thread: reads the video and audio fields and hands the two
     // tables to the main thread.
     void refreshModel(const InfoLoadOperation &operation);
+    // Analysis thread: hands the Video and Audio tables of these values to
+    // the main thread (empty values for a file that cannot be analysed).
+    void setTables(const InfoLoadOperation &operation, const InfoTemplate::Values &video,
+                   const InfoTemplate::Values &audio);
     // Queues work for the main thread without waiting; it runs only while the
     // operation is still the analysis queued last.
     void handOff(const InfoLoadOperation &operation, std::function<void()> work);

@@ -408,22 +408,31 @@ private Q_SLOTS:
         QCOMPARE(values(c.model->video()).value(0), "AVC");
     }
 
-    void failedOpenKeepsThePreviousTables()
+    // A file that cannot be analysed shows no other file's details.
+    void failedOpenEmptiesTheTables_data()
     {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("deleted after queueing") << QDir(Fixtures::directory()).filePath("gone.mov");
+        QTest::newRow("not a video") << Fixtures::notAVideo();
+    }
+
+    void failedOpenEmptiesTheTables()
+    {
+        QFETCH(QString, path);
         InspectorController c;
         c.loadPanel(nullptr);
         c.retrieveInfo(itemFor(Fixtures::plainClip()));
         QTRY_VERIFY(!indicatorRuns(c));
-        const QStringList video = values(c.model->video());
-        const QStringList audio = values(c.model->audio());
-        QCOMPARE(video.value(0), "AVC");
+        QCOMPARE(values(c.model->video()).value(0), "AVC");
+        QCOMPARE(values(c.model->audio()).value(0), "AAC");
 
-        const RQObjectPtr missing = itemFor(QDir(Fixtures::directory()).filePath("gone.mov"));
-        c.retrieveInfo(missing);
-        QCOMPARE(values(c.model->general()).value(0), "gone.mov");
+        c.retrieveInfo(itemFor(path));
+        QCOMPARE(values(c.model->general()).value(0), QFileInfo(path).fileName());
         QTRY_VERIFY(!indicatorRuns(c));
-        QCOMPARE(values(c.model->video()), video);
-        QCOMPARE(values(c.model->audio()), audio);
+        QCOMPARE(values(c.model->video()), QStringList(5, QString()));
+        QCOMPARE(values(c.model->audio()), QStringList(5, QString()));
+        QVERIFY(c.model->video().toPlainText().contains("Aspect Ratio:"));
+        QVERIFY(c.model->audio().toPlainText().contains("Sampling Rate:"));
     }
 
     void noItemOrNoPathOpensNothing()
@@ -435,13 +444,16 @@ private Q_SLOTS:
         QCOMPARE(values(c.model->general()), QStringList(4, "(null)"));
         QTRY_VERIFY(!indicatorRuns(c));
         QCOMPARE(c.albumField->text(), "Stored"); // the pre-fill still happens
-        QVERIFY(c.model->video().isEmpty() && c.model->audio().isEmpty());
+        QCOMPARE(values(c.model->video()), QStringList(5, QString()));
+        QCOMPARE(values(c.model->audio()), QStringList(5, QString()));
 
+        c.retrieveInfo(itemFor(Fixtures::plainClip()));
+        QTRY_VERIFY(!indicatorRuns(c));
         c.albumField->setText("typed");
         c.retrieveInfo(std::make_shared<RQObject>());
         QTRY_VERIFY(!indicatorRuns(c));
         QCOMPARE(c.albumField->text(), "Stored");
-        QVERIFY(c.model->video().isEmpty());
+        QCOMPARE(values(c.model->video()), QStringList(5, QString()));
     }
 
     // The first of two requests made before it starts is cancelled: it
@@ -465,8 +477,9 @@ private Q_SLOTS:
         c.retrieveInfo(second);
         QTRY_VERIFY(!indicatorRuns(c));
         QCoreApplication::sendPostedEvents();
-        QVERIFY(c.model->video().isEmpty());
-        QVERIFY(c.model->audio().isEmpty());
+        // Only the second request's tables: it had nothing to analyse.
+        QCOMPARE(values(c.model->video()), QStringList(5, QString()));
+        QCOMPARE(values(c.model->audio()), QStringList(5, QString()));
         QCOMPARE(values(c.model->general()).value(0), "");
         QVERIFY(started <= 2);
     }
@@ -499,7 +512,7 @@ private Q_SLOTS:
             operation.cancel();
         operation.run();
         QCoreApplication::sendPostedEvents();
-        QCOMPARE(c.model->video().isEmpty(), cancelled);
+        QCOMPARE(values(c.model->video()).value(0), cancelled ? "" : "AVC");
         QCOMPARE(c.authorField->text(), cancelled ? "typed" : "Stored");
         QCOMPARE(indicatorRuns(c), cancelled);
     }
