@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -135,6 +137,21 @@ QString probe(const QString &path, const QString &entry)
     process.start(ffprobeExecutable(), args);
     process.waitForFinished(60000);
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QMap<QString, QString> formatTags(const QString &path)
+{
+    QProcess process;
+    process.start(ffprobeExecutable(), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                         QStringLiteral("format_tags"), QStringLiteral("-of"), QStringLiteral("json"), path});
+    process.waitForFinished(60000);
+    const QJsonObject tags =
+        QJsonDocument::fromJson(process.readAllStandardOutput()).object().value(QStringLiteral("format")).toObject()
+            .value(QStringLiteral("tags")).toObject();
+    QMap<QString, QString> result;
+    for (auto it = tags.begin(); it != tags.end(); ++it)
+        result.insert(it.key().toLower(), it.value().toString());
+    return result;
 }
 
 QImage firstFrame(const QString &video)

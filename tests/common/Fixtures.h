@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +39,9 @@ QString makeClip(const QString &name, int width, int height, double seconds, boo
 // ffprobe's answer for one entry of the first video stream ("width", "height", ...),
 // or of the format ("format=duration") when entry contains "format=".
 QString probe(const QString &path, const QString &entry);
+
+// The container's tags as ffprobe reads them, keyed in lower case.
+QMap<QString, QString> formatTags(const QString &path);
 
 // The first frame of a video as ffmpeg decodes it (turned upright), or a null
 // image.
