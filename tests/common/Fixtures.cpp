@@ -85,6 +85,34 @@ QString makeClip(const QString &name, int width, int height, double seconds, boo
     return path;
 }
 
+QString numberedClip(const QString &name, const QString &rate, bool withAudio)
+{
+    const QString path = QDir(directory()).filePath(name);
+    if (QFileInfo::exists(path))
+        return path;
+    QStringList args{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                     QStringLiteral("nullsrc=s=64x36:r=%1:d=2,geq=lum=16+3*N:cb=128:cr=128,format=yuv420p").arg(rate)};
+    if (withAudio)
+        args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+             << QStringLiteral("sine=frequency=440:sample_rate=44100:duration=2");
+    if (name.endsWith(QLatin1String(".avi")))
+        args << QStringLiteral("-c:v") << QStringLiteral("mpeg4") << QStringLiteral("-q:v") << QStringLiteral("1")
+             << QStringLiteral("-c:a") << QStringLiteral("libmp3lame");
+    else
+        args << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-preset")
+             << QStringLiteral("ultrafast") << QStringLiteral("-qp") << QStringLiteral("0") << QStringLiteral("-c:a")
+             << QStringLiteral("aac");
+    if (withAudio)
+        args << QStringLiteral("-shortest");
+    args << path;
+    QString error;
+    if (!runFfmpeg(args, &error)) {
+        qWarning("fixture %s failed: %s", qPrintable(name), qPrintable(error));
+        return QString();
+    }
+    return path;
+}
+
 QString plainClip()
 {
     return makeClip(QStringLiteral("plain.mp4"), 320, 180, 2.0, true);
