@@ -2,7 +2,7 @@
 // window shown: the save panel is answered in code, the sheets are offscreen.
 //
 //   export-bench --option N --out DIR [--name NAME] [--commands FILE]
-//                [--text TEXT | --image FILE] [--pos X,Y] FILE...
+//                [--text TEXT | --image FILE] [--pos X,Y] [--meta KEY=VALUE]... FILE...
 //
 // NAME is the name typed in the save panel (default: the proposed name; an
 // extension is dropped as the panel does). Prints one line per item:
@@ -16,12 +16,16 @@
 // left (bottom) margin, a negative one (-0 too) minus the right (top) margin.
 // With --commands, each item's watermark PNG is kept beside the commands
 // file so that the commands can be run again.
+//
+// --meta sets one tag, as typed and confirmed in the metadata editor; KEY is
+// author, copyright, title, description, album, track, genre or comments.
 
 #include "core/AppController.h"
 #include "core/AppDelegate.h"
 #include "core/BorderlessWindow.h"
 #include "core/ExportInterface.h"
 #include "core/WatermarkGraph.h"
+#include "mediainfo/InspectorController.h"
 #include "mediainfo/MediaInfoWrapper.h"
 #include "platform/ArrayController.h"
 #include "platform/ProcessLocale.h"
@@ -39,6 +43,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -57,7 +62,8 @@ QString shellQuoted(const QString &argument)
 int usage()
 {
     std::fprintf(stderr, "usage: export-bench --option N --out DIR [--name NAME] [--commands FILE]\n"
-                         "                    [--text TEXT | --image FILE] [--pos X,Y] FILE...\n");
+                         "                    [--text TEXT | --image FILE] [--pos X,Y] [--meta KEY=VALUE]... FILE...\n"
+                         "KEY: author, copyright, title, description, album, track, genre or comments\n");
     return 2;
 }
 
@@ -109,6 +115,11 @@ int main(int argc, char *argv[])
     QString text;
     QString image;
     QString position = QStringLiteral("0,0");
+    // The metadata editor's fields, in its order, and what --meta typed in them.
+    const QStringList tagNames{QStringLiteral("author"), QStringLiteral("copyright"), QStringLiteral("title"),
+                               QStringLiteral("description"), QStringLiteral("album"), QStringLiteral("track"),
+                               QStringLiteral("genre"), QStringLiteral("comments")};
+    QStringList tagTexts(tagNames.size());
     QStringList files;
     const QStringList args = QCoreApplication::arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -128,6 +139,13 @@ int main(int argc, char *argv[])
             image = QFileInfo(args.at(++i)).absoluteFilePath();
         else if (arg == QLatin1String("--pos") && hasValue)
             position = args.at(++i);
+        else if (arg == QLatin1String("--meta") && hasValue) {
+            const QString tag = args.at(++i);
+            const qsizetype field = tagNames.indexOf(tag.section(QLatin1Char('='), 0, 0));
+            if (!tag.contains(QLatin1Char('=')) || field < 0)
+                return usage();
+            tagTexts[field] = tag.section(QLatin1Char('='), 1);
+        }
         else if (arg.startsWith(QLatin1String("--")))
             return usage();
         else
@@ -161,6 +179,15 @@ int main(int argc, char *argv[])
     watermark.textView = new CustomTextView(overlay);
     watermark.awakeFromNib();
     controller.watermarkController = &watermark;
+
+    // The metadata editor, confirmed with the --meta tags.
+    InspectorController inspector;
+    inspector.loadPanel(&window);
+    const QList<QLineEdit *> tagFields = inspector.metadataFields();
+    for (qsizetype i = 0; i < tagFields.size(); ++i)
+        tagFields.at(i)->setText(tagTexts.at(i));
+    inspector.finishEditingMetadata();
+    controller.inspectorController = &inspector;
     controller.imageView = watermark.imageView;
     controller.overlayWindow = overlay;
 

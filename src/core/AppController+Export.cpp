@@ -356,7 +356,8 @@ void AppController::workFile()
     arguments += ArrayExtensions::argumentsForAvailableEncoders(
         ArrayExtensions::argumentsFromExportOption(m_batchExportOption), m_encoders);
     if (inspectorController)
-        arguments += ArrayExtensions::metadataArguments(inspectorController->metaDataDict());
+        arguments += ArrayExtensions::metadataArguments(inspectorController->metaDataDict(),
+                                                        StringExtensions::formatFromExportOption(m_batchExportOption));
     const WatermarkOption watermark = watermarkController ? watermarkController->option() : WatermarkOptionNone;
     if (watermark == WatermarkOptionNone) {
         arguments << outputFilePath;

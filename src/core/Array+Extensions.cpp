@@ -103,6 +103,14 @@ QStringList metadataArguments(const QMap<QString, QString> &metaDataDict)
     return arguments;
 }
 
+QStringList metadataArguments(const QMap<QString, QString> &metaDataDict, const QString &format)
+{
+    QStringList arguments = metadataArguments(metaDataDict);
+    if (!arguments.isEmpty() && format == QLatin1String("mov"))
+        arguments << QStringLiteral("-movflags") << QStringLiteral("use_metadata_tags");
+    return arguments;
+}
+
 QStringList argumentsForAvailableEncoders(const QStringList &arguments, const QSet<QString> &encoders)
 {
     if (encoders.isEmpty())

@@ -18,6 +18,10 @@ QStringList argumentsFromExportOption(std::int64_t exportOption);
 // by the RQMetadata... constants), in the fixed tag order; the author gives
 // both "author=" and "artist=".
 QStringList metadataArguments(const QMap<QString, QString> &metaDataDict);
+// The same pairs for an output of the given extension, followed by the muxer
+// options that make its container keep every tag (QuickTime writes
+// description and track only with "-movflags use_metadata_tags").
+QStringList metadataArguments(const QMap<QString, QString> &metaDataDict, const QString &format);
 
 // The arguments with each encoder that the running ffmpeg lacks replaced by
 // its stand-in ("libfaac" by the native "aac"). With an empty encoder set

@@ -10,6 +10,7 @@
 #include "core/TaskWrapper.h"
 #include "mediainfo/InspectorController.h"
 #include "platform/ArrayController.h"
+#include "platform/Settings.h"
 #include "platform/SoundPlayer.h"
 #include "watermark/WatermarkController.h"
 
@@ -22,6 +23,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -237,6 +239,83 @@ private Q_SLOTS:
         QCOMPARE(Fixtures::probe(output, QStringLiteral("format_tags=title")), QStringLiteral("Trip: \"day 1\""));
         QCOMPARE(Fixtures::probe(output, QStringLiteral("format_tags=comment")),
                  QString::fromUtf8("caf\xc3\xa9; $(rm -rf x)"));
+    }
+
+    // The eight tags of the editor, remembered from an earlier run, reach
+    // every format that can carry them, read back with ffprobe. Author is
+    // written as both author and artist; formats keep what they can.
+    void tagsReachEveryFormat_data()
+    {
+        QTest::addColumn<qint64>("option");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QStringList>("kept"); // tag names read back; "" : none
+
+        const QStringList all{"author", "artist", "copyright", "title", "description", "album", "track", "genre",
+                              "comment"};
+        QStringList noAuthor = all;
+        noAuthor.removeOne("author"); // MPEG-4 keeps the author as the artist
+        QTest::newRow("mov") << qint64(0) << "mov" << all;
+        // AVI: no description; the album is its product field.
+        QTest::newRow("avi") << qint64(1) << "avi"
+                             << QStringList{"artist", "copyright", "title", "product", "track", "genre", "comment"};
+        QTest::newRow("mp4") << qint64(2) << "mp4" << noAuthor;
+        QTest::newRow("flv") << qint64(3) << "flv" << all;
+        QTest::newRow("mkv") << qint64(4) << "mkv" << all;
+        QTest::newRow("m4v") << qint64(5) << "m4v" << noAuthor;
+        QTest::newRow("mpg") << qint64(6) << "mpg" << QStringList{};
+        // Windows Media has one description field: the description takes it.
+        QTest::newRow("wmv") << qint64(7) << "wmv"
+                             << QStringList{"artist", "copyright", "title", "album", "track", "genre", "comment"};
+        QTest::newRow("webm") << qint64(8) << "webm" << all;
+    }
+
+    void tagsReachEveryFormat()
+    {
+        QFETCH(qint64, option);
+        QFETCH(QString, extension);
+        QFETCH(QStringList, kept);
+
+        const QMap<QString, QString> typed{{RQMetadataAuthor, QStringLiteral("Ann Lee")},
+                                           {RQMetadataCopyright, QString::fromUtf8("\xc2\xa9 2024 Ann Lee")},
+                                           {RQMetadataTitle, QStringLiteral("Trip: \"day 1\"")},
+                                           {RQMetadataDescription, QStringLiteral("Sea, sun = fun")},
+                                           {RQMetadataAlbum, QStringLiteral("Holidays [2024]")},
+                                           {RQMetadataTrack, QStringLiteral("3/12")},
+                                           {RQMetadataGenre, QStringLiteral("Drama")},
+                                           {RQMetadataComments, QString::fromUtf8("caf\xc3\xa9; $(x)")}};
+        // Confirmed in an earlier run: in effect from the start of this one.
+        QVariantMap stored;
+        for (auto it = typed.cbegin(); it != typed.cend(); ++it)
+            stored.insert(it.key(), it.value());
+        Settings::standard().setObject(stored, RQMetadata);
+        const auto forget = qScopeGuard([] { Settings::standard().removeObject(RQMetadata); });
+
+        Harness h;
+        QCOMPARE(h.inspector.metaDataDict(), typed);
+        h.queue({clip(QStringLiteral("one.mp4"))});
+        h.controller.setExportOption(option);
+        h.controller.exportVideo();
+        QTRY_COMPARE_WITH_TIMEOUT(h.finished.count(), 1, 60000);
+        const auto &result = h.controller.exportResults().first();
+        QVERIFY2(result.status == AppController::ExportResult::Succeeded, qPrintable(result.error));
+
+        const QMap<QString, QString> expectedValue{
+            {"author", typed.value(RQMetadataAuthor)},   {"artist", typed.value(RQMetadataAuthor)},
+            {"copyright", typed.value(RQMetadataCopyright)}, {"title", typed.value(RQMetadataTitle)},
+            {"description", typed.value(RQMetadataDescription)}, {"album", typed.value(RQMetadataAlbum)},
+            {"product", typed.value(RQMetadataAlbum)},   {"track", typed.value(RQMetadataTrack)},
+            {"genre", typed.value(RQMetadataGenre)},     {"comment", typed.value(RQMetadataComments)}};
+        QMap<QString, QString> expected;
+        for (const QString &name : kept)
+            expected.insert(name, expectedValue.value(name));
+        if (extension == QLatin1String("wmv"))
+            expected.insert("comment", typed.value(RQMetadataDescription));
+
+        // What the container says of itself and of its writer is no tag of ours.
+        QMap<QString, QString> tags = Fixtures::formatTags(result.outputPath);
+        for (const char *own : {"major_brand", "minor_version", "compatible_brands", "encoder", "software"})
+            tags.remove(QLatin1String(own));
+        QCOMPARE(tags, expected);
     }
 
     void savePanelProposals()

@@ -242,6 +242,29 @@ private Q_SLOTS:
         QCOMPARE(metadataArguments(dict), expected);
     }
 
+    void metadataKeptByTheContainer_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("withTags");
+        QTest::addColumn<QStringList>("afterThePairs");
+        QTest::newRow("QuickTime keeps every tag") << "mov" << true
+                                                   << QStringList{"-movflags", "use_metadata_tags"};
+        QTest::newRow("QuickTime without tags") << "mov" << false << QStringList{};
+        QTest::newRow("MPEG-4 keeps them as it is") << "mp4" << true << QStringList{};
+        QTest::newRow("m4v keeps them as it is") << "m4v" << true << QStringList{};
+    }
+
+    void metadataKeptByTheContainer()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, withTags);
+        QFETCH(QStringList, afterThePairs);
+        QMap<QString, QString> dict;
+        if (withTags)
+            dict = {{RQMetadataTrack, "3/12"}, {RQMetadataDescription, "About"}};
+        QCOMPARE(metadataArguments(dict, format), metadataArguments(dict) + afterThePairs);
+    }
+
     void progress_data()
     {
         QTest::addColumn<QString>("chunk");
