@@ -91,6 +91,7 @@ private Q_SLOTS:
         // Dragged past the opposite corner: the leading axis stops at 16
         // points and the other follows by the aspect.
         QTest::newRow("top-right past the opposite corner") << f << int(HandleTopRight) << QPointF(-500, 0) << Rect{100, 100, 16, 8};
+        QTest::newRow("top-left dragged right past the opposite corner") << f << int(HandleTopLeft) << QPointF(500, 0) << Rect{284, 100, 16, 8};
         QTest::newRow("bottom-left past the opposite corner") << f << int(HandleBottomLeft) << QPointF(0, 300) << Rect{268, 184, 32, 16};
         QTest::newRow("top-left to a sliver") << Rect{0, 0, 50, 100} << int(HandleTopLeft) << QPointF(0, -95) << Rect{42, 0, 8, 16};
         // A view already shorter than the minimum is not forced to grow.
