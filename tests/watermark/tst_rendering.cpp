@@ -263,6 +263,8 @@ private Q_SLOTS:
         QTest::newRow("0: filled, no outline") << 0.0f << true << false;
         QTest::newRow("-6: filled and outlined") << -6.0f << true << true;
         QTest::newRow("6: outlined, not filled") << 6.0f << false << true;
+        QTest::newRow("-30: a thick outline hides the fill") << -30.0f << false << true;
+        QTest::newRow("30: only a thick outline") << 30.0f << false << true;
     }
 
     void textRender()
@@ -278,6 +280,29 @@ private Q_SLOTS:
         const ColourCount count = countColours(image);
         QCOMPARE(count.fill > 20, filled);
         QCOMPARE(count.stroke > 20, outlined);
+
+        // Nothing of it falls outside its box: drawn with room all round, it
+        // leaves no more ink.
+        QImage roomy(image.width() + 100, image.height() + 100, QImage::Format_ARGB32_Premultiplied);
+        roomy.fill(Qt::transparent);
+        QPainter painter(&roomy);
+        text.drawAt(painter, QPointF(50, 50));
+        painter.end();
+        const auto ink = [](const QImage &picture) {
+            qint64 sum = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    sum += qAlpha(picture.pixel(x, y));
+            return sum;
+        };
+        QVERIFY2(ink(image) >= ink(roomy) * 0.99, qPrintable(QStringLiteral("%1 of %2").arg(ink(image)).arg(ink(roomy))));
+        // The box starts where the ink does: the outline of the H's stem.
+        int left = image.width();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < left; ++x)
+                if (qAlpha(image.pixel(x, y)) > 0)
+                    left = x;
+        QVERIFY2(left <= 2 || !outlined || std::abs(strokeWidth) < 10, qPrintable(QString::number(left)));
     }
 
     void textSizesArePixels()
