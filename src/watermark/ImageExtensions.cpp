@@ -36,15 +36,25 @@ Image imageWithSize(const Image &image, QSizeF size, QSizeF fromSize, const QWid
     const QImage input = BitmapImageRepExtensions::bitmapImageRepFromNSImage(image);
     if (input.isNull())
         return {};
+    // The size in points is the rescale's, on any screen; a view's screen
+    // gets as many more pixels as it has per point.
     const QSize extent = LanczosScale::scaledSize(input.size(), double(inputScale));
     if (extent.isEmpty())
         return {};
-    QSizeF pointSize(extent);
-    if (view)
-        pointSize /= view->devicePixelRatioF();
-    Image result(pointSize);
-    result.addRepresentation(ImageRep::deferred(extent, [input, inputScale] {
-        return LanczosScale::scale(input, double(inputScale));
+    double pixelScale = double(inputScale);
+    QSize pixels = extent;
+    if (view && std::isfinite(view->devicePixelRatioF()) && view->devicePixelRatioF() > 1.0) {
+        pixelScale *= view->devicePixelRatioF();
+        pixels = LanczosScale::scaledSize(input.size(), pixelScale);
+        if (pixels.isEmpty())
+            return {};
+    }
+    const double pixelsPerPoint = double(pixels.width()) / double(extent.width());
+    Image result{QSizeF(extent)};
+    result.addRepresentation(ImageRep::deferred(pixels, [input, pixelScale, pixelsPerPoint] {
+        QImage scaled = LanczosScale::scale(input, pixelScale);
+        scaled.setDevicePixelRatio(pixelsPerPoint);
+        return scaled;
     }));
     return result;
 }

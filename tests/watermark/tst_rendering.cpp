@@ -165,7 +165,9 @@ private Q_SLOTS:
         QCOMPARE(bitmapImageRepFromNSImage(image).cacheKey(), first.cacheKey());
         QVERIFY(bitmapImageRepFromNSImage(Image()).isNull());
 
-        // Without a bitmap, the image is rendered at its size in points, once.
+        // Without a bitmap, the image is rendered once, at its size in points
+        // times its representation's pixels per point: a picture made for a
+        // screen of two pixels per point keeps them.
         int renders = 0;
         Image deferred(QSizeF(5, 4));
         deferred.addRepresentation(ImageRep::deferred(QSize(10, 8), [&renders] {
@@ -175,10 +177,22 @@ private Q_SLOTS:
             return pixels;
         }));
         const QImage rendered = bitmapImageRepFromNSImage(deferred);
-        QCOMPARE(rendered.size(), QSize(5, 4));
+        QCOMPARE(rendered.size(), QSize(10, 8));
+        QCOMPARE(rendered.deviceIndependentSize(), QSizeF(5, 4));
         QCOMPARE(rendered.pixelColor(2, 2), QColor(Qt::green));
         bitmapImageRepFromNSImage(deferred);
         QCOMPARE(renders, 1);
+
+        // Fewer pixels than points: rendered at one pixel per point.
+        Image coarse(QSizeF(8, 6));
+        coarse.addRepresentation(ImageRep::deferred(QSize(4, 3), [] {
+            QImage pixels(4, 3, QImage::Format_ARGB32_Premultiplied);
+            pixels.fill(Qt::green);
+            return pixels;
+        }));
+        const QImage stretched = bitmapImageRepFromNSImage(coarse);
+        QCOMPARE(stretched.size(), QSize(8, 6));
+        QCOMPARE(stretched.devicePixelRatio(), 1.0);
     }
 
     void rescale_data()
