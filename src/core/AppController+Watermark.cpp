@@ -238,8 +238,9 @@ QStringList AppController::watermarkArgumentsForItem(const RQObjectPtr &item, QS
     WatermarkController *controller = watermarkController;
     if (!controller || !item)
         return fail(tr("The watermark could not be prepared for this file."));
-    const double W = double(item->width());
-    const double H = double(item->height());
+    // The picture as the preview showed it: at square pixels.
+    const double W = double(item->displayWidth());
+    const double H = double(item->displayHeight());
     if (!positiveFinite(W) || !positiveFinite(H) || !positiveFinite(item->ratio()))
         return fail(tr("The file has no video picture to place the watermark on."));
 
@@ -268,7 +269,11 @@ QStringList AppController::watermarkArgumentsForItem(const RQObjectPtr &item, QS
         return fail(tr("The watermark's position could not be worked out for this file."));
 
     // ffmpeg turns a rotated input upright before the graph sees it, and the
-    // item's width and height are those of the upright picture.
-    const QString graph = WatermarkGraph::filterGraph(png, item->rotation(), position, true);
+    // item's width and height are those of the upright picture. A picture of
+    // non-square pixels is first scaled to square ones, as the preview showed
+    // it, whatever pixel shapes the output format can carry.
+    const bool squarePixels = item->displayWidth() == item->width() && item->displayHeight() == item->height();
+    const QString graph = WatermarkGraph::filterGraph(png, item->rotation(), position, true,
+                                                      squarePixels ? QSize() : QSize(int(W), int(H)));
     return {QStringLiteral("-vf"), graph, outputFilePath};
 }

@@ -58,7 +58,10 @@ bool runFfmpeg(const QStringList &arguments, QString *errorOutput)
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-QString makeClip(const QString &name, int width, int height, double seconds, bool withAudio, const QString &dir)
+namespace {
+
+QString makeClipWith(const QString &name, int width, int height, double seconds, bool withAudio, const QString &dir,
+                     const QString &videoFilter)
 {
     const QString path = QDir(dir.isEmpty() ? directory() : dir).filePath(name);
     if (QFileInfo::exists(path))
@@ -70,6 +73,8 @@ QString makeClip(const QString &name, int width, int height, double seconds, boo
     if (withAudio)
         args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
              << QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(length);
+    if (!videoFilter.isEmpty())
+        args << QStringLiteral("-vf") << videoFilter;
     args << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-preset") << QStringLiteral("ultrafast")
          << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
     if (withAudio)
@@ -81,6 +86,18 @@ QString makeClip(const QString &name, int width, int height, double seconds, boo
         return QString();
     }
     return path;
+}
+
+} // namespace
+
+QString makeClip(const QString &name, int width, int height, double seconds, bool withAudio, const QString &dir)
+{
+    return makeClipWith(name, width, height, seconds, withAudio, dir, QString());
+}
+
+QString makeAnamorphicClip(const QString &name, int width, int height, const QString &pixelShape, double seconds)
+{
+    return makeClipWith(name, width, height, seconds, false, QString(), QStringLiteral("setsar=") + pixelShape);
 }
 
 QString plainClip()

@@ -35,6 +35,12 @@ QString notAVideo();
 QString makeClip(const QString &name, int width, int height, double seconds, bool withAudio = true,
                  const QString &dir = QString());
 
+// A clip like makeClip() without audio whose pixels have the given shape
+// (width:height of one pixel, "64/45"), so that players show it wider or
+// taller than it is stored.
+QString makeAnamorphicClip(const QString &name, int width, int height, const QString &pixelShape,
+                           double seconds = 1.0);
+
 // ffprobe's answer for one entry of the first video stream ("width", "height", ...),
 // or of the format ("format=duration") when entry contains "format=".
 QString probe(const QString &path, const QString &entry);
