@@ -11,7 +11,9 @@
 #include "watermark/ImageProcessor.h"
 #include "watermark/ImageWatermarkPanel.h"
 #include "watermark/SettingsExtensions.h"
+#include "watermark/TextWatermarkPanel.h"
 #include "watermark/WatermarkController.h"
+#include "player/RQToolTip.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -20,6 +22,8 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -495,6 +499,49 @@ private Q_SLOTS:
         QTest::mouseClick(panel.restoreButton(), Qt::LeftButton);
         QCOMPARE(imageView->alpha(), 1.0);
         QTRY_VERIFY(paints > 0);
+    }
+
+    // The panels' sliders show their value in the light callout while the
+    // mouse is down on them, in the control's own units.
+    void panelSlidersShowTheirValue_data()
+    {
+        QTest::addColumn<QString>("slider");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("opacity") << "alphaSlider" << 30 << "0.30";
+        QTest::newRow("saturation, 0 to 2") << "CIColorControls/inputSaturation" << 750 << "1.50";
+        QTest::newRow("brightness, -1 to 1") << "CIColorControls/inputBrightness" << 250 << "-0.50";
+        QTest::newRow("text opacity") << "textAlphaSlider" << 45 << "0.45";
+    }
+
+    void panelSlidersShowTheirValue()
+    {
+        QFETCH(QString, slider);
+        QFETCH(int, position);
+        QFETCH(QString, text);
+        ImageWatermarkPanel imagePanel(controller.get(), processor.get());
+        TextWatermarkPanel textPanel(controller.get());
+        QWidget *panel = slider == QLatin1String("textAlphaSlider") ? static_cast<QWidget *>(&textPanel) : &imagePanel;
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        auto *control = panel->findChild<QSlider *>(slider);
+        QVERIFY(control);
+        control->setValue(position);
+        QStyleOptionSlider option;
+        option.initFrom(control);
+        option.orientation = control->orientation();
+        option.minimum = control->minimum();
+        option.maximum = control->maximum();
+        option.sliderPosition = control->sliderPosition();
+        option.sliderValue = control->value();
+        const QPoint knob =
+            control->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, control).center();
+        QTest::mousePress(control, Qt::LeftButton, {}, knob);
+        RQToolTip *callout = RQToolTip::sharedToolTip();
+        QVERIFY(callout);
+        QCOMPARE(callout->textField->text(), text);
+        QTest::mouseRelease(control, Qt::LeftButton, {}, knob);
+        QVERIFY(!RQToolTip::sharedToolTip());
     }
 
     void exportRefusals()
