@@ -131,7 +131,8 @@ void AppController::addImageWatermark()
     if (chosen.isEmpty())
         return;
 
-    // A file that does not decode is refused: the previous watermark stays.
+    // A file that does not decode, or only in part, is refused: the previous
+    // watermark stays.
     const Image image = ImageExtensions::imageWithContentsOfFile(chosen);
     if (image.isNull()) {
         if (m_watermarkMessage)
@@ -140,7 +141,8 @@ void AppController::addImageWatermark()
         box->setObjectName(QStringLiteral("watermarkMessage"));
         box->setIcon(QMessageBox::Warning);
         const QString text = tr("The image \"%1\" could not be opened.").arg(PathExtensions::lastPathComponent(chosen));
-        const QString informative = tr("Choose an image file in a format that can be read, such as PNG or JPEG.");
+        const QString informative = tr("The file may be damaged or incomplete, or in a format that cannot be read. "
+                                       "Choose an image file such as a PNG or JPEG.");
         box->setText(text);
         box->setInformativeText(informative);
         box->setTextFormat(Qt::PlainText);

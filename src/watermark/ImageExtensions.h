@@ -12,7 +12,8 @@ namespace ImageExtensions {
 
 // The first image of a file, as the image reader decodes it (no orientation
 // applied), as an image of its pixel size; a null image when the file cannot
-// be read or decoded.
+// be read or decoded, also when the decoder reports that its data is damaged
+// or ends early (it would hand back only part of the picture).
 Image imageWithContentsOfFile(const QString &path);
 
 // The image rescaled with Lanczos resampling by one factor on both axes:
