@@ -9,6 +9,7 @@
 #include "mediainfo/InspectorController.h"
 #include "platform/ArrayController.h"
 #include "platform/FfmpegEncoders.h"
+#include "platform/MessageSheet.h"
 #include "platform/SoundPlayer.h"
 #include "watermark/WatermarkController.h"
 
@@ -673,19 +674,8 @@ void AppController::showExportMessage(const QString &text, const QString &inform
 {
     if (m_exportMessage)
         m_exportMessage->close();
-    auto *box = new QMessageBox(parentWindow);
-    box->setObjectName(QStringLiteral("exportMessage"));
-    box->setIcon(warning ? QMessageBox::Warning : QMessageBox::Information);
-    box->setText(text);
-    box->setInformativeText(informativeText);
-    box->setTextFormat(Qt::PlainText);
-    // File names are shown as they are, never read as markup.
-    if (auto *informative = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
-        informative->setTextFormat(Qt::PlainText);
-    box->setStandardButtons(QMessageBox::Ok);
-    box->setWindowModality(Qt::WindowModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    m_exportMessage = box;
-    box->open();
+    m_exportMessage = MessageSheet::open(parentWindow, QStringLiteral("exportMessage"),
+                                         warning ? QMessageBox::Warning : QMessageBox::Information, text,
+                                         informativeText);
     Q_EMIT exportMessageShown(text, informativeText);
 }

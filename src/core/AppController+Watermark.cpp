@@ -8,6 +8,7 @@
 #include "core/PathExtensions.h"
 #include "core/WatermarkGraph.h"
 #include "platform/Image.h"
+#include "platform/MessageSheet.h"
 #include "watermark/CustomImageView.h"
 #include "watermark/ImageExtensions.h"
 #include "watermark/WatermarkController.h"
@@ -137,20 +138,11 @@ void AppController::addImageWatermark()
     if (image.isNull()) {
         if (m_watermarkMessage)
             m_watermarkMessage->close();
-        auto *box = new QMessageBox(parentWindow);
-        box->setObjectName(QStringLiteral("watermarkMessage"));
-        box->setIcon(QMessageBox::Warning);
         const QString text = tr("The image \"%1\" could not be opened.").arg(PathExtensions::lastPathComponent(chosen));
         const QString informative = tr("The file may be damaged or incomplete, or in a format that cannot be read. "
                                        "Choose an image file such as a PNG or JPEG.");
-        box->setText(text);
-        box->setInformativeText(informative);
-        box->setTextFormat(Qt::PlainText);
-        box->setStandardButtons(QMessageBox::Ok);
-        box->setWindowModality(Qt::WindowModal);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        m_watermarkMessage = box;
-        box->open();
+        m_watermarkMessage = MessageSheet::open(parentWindow, QStringLiteral("watermarkMessage"), QMessageBox::Warning,
+                                                text, informative);
         Q_EMIT watermarkMessageShown(text, informative);
         return;
     }
@@ -276,6 +268,7 @@ QStringList AppController::watermarkArgumentsForItem(const RQObjectPtr &item, QS
     // it, whatever pixel shapes the output format can carry.
     const bool squarePixels = item->displayWidth() == item->width() && item->displayHeight() == item->height();
     const QString graph = WatermarkGraph::filterGraph(png, item->rotation(), position, true,
+                                                      WatermarkGraph::outputSteps(),
                                                       squarePixels ? QSize() : QSize(int(W), int(H)));
     return {QStringLiteral("-vf"), graph, outputFilePath};
 }

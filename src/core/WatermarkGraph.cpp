@@ -92,11 +92,20 @@ QString escapeMoviePath(const QString &path)
     return escapeGraphText(escapeOptionValue(path));
 }
 
-QString filterGraph(const QString &pngPath, std::int64_t rotation, QPointF position, bool inputTurnedUpright,
-                    QSize squarePixels)
+QString outputSteps()
 {
-    return QStringLiteral("movie=") + escapeMoviePath(pngPath) + picturePart(rotation, inputTurnedUpright, squarePixels)
-        + numberText(position.x()) + QLatin1Char(':') + numberText(position.y()) + QStringLiteral(" [out]");
+    return QStringLiteral("format=yuv420p");
+}
+
+QString filterGraph(const QString &pngPath, std::int64_t rotation, QPointF position, bool inputTurnedUpright,
+                    const QString &finalSteps, QSize squarePixels)
+{
+    QString graph = QStringLiteral("movie=") + escapeMoviePath(pngPath)
+        + picturePart(rotation, inputTurnedUpright, squarePixels) + numberText(position.x()) + QLatin1Char(':')
+        + numberText(position.y());
+    if (!finalSteps.isEmpty())
+        graph += QLatin1Char(',') + finalSteps;
+    return graph + QStringLiteral(" [out]");
 }
 
 } // namespace WatermarkGraph

@@ -9,10 +9,13 @@
 
 // The ffmpeg filter graph that overlays a watermark PNG on an exported item:
 //
-//   movie=<escaped PNG path> [watermark]; [in][watermark] overlay=<x>:<y> [out]
+//   movie=<escaped PNG path> [watermark]; [in][watermark] overlay=<x>:<y>,format=yuv420p [out]
 //
 // x and y are the distance of the watermark's top-left corner from the
-// frame's top-left corner, in pixels of the upright frame.
+// frame's top-left corner, in pixels of the upright frame. The graph ends
+// with the plain picture the export's encoders take: 8-bit 4:2:0 without
+// alpha (left to itself, the overlay hands a 4:2:0 picture with alpha to an
+// encoder that takes one, such as VP8, which then refuses to encode it).
 namespace WatermarkGraph {
 
 // The rotation step between the PNG's label and the overlay, for a frame that
@@ -50,9 +53,13 @@ QString escapeGraphText(const QString &text);
 // path reaches the movie source unchanged ("/tmp/Renquil-X.png" stays as it is).
 QString escapeMoviePath(const QString &path);
 
-// The whole graph. The position must be finite; it counts in pixels of the
-// picture at squarePixels when that is given.
+// The steps that end the picture of every export: "format=yuv420p".
+QString outputSteps();
+
+// The whole graph, ended by finalSteps after the overlay. The position must
+// be finite; it counts in pixels of the picture at squarePixels when that is
+// given.
 QString filterGraph(const QString &pngPath, std::int64_t rotation, QPointF position, bool inputTurnedUpright = true,
-                    QSize squarePixels = QSize());
+                    const QString &finalSteps = outputSteps(), QSize squarePixels = QSize());
 
 } // namespace WatermarkGraph

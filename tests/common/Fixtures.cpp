@@ -100,6 +100,27 @@ QString makeAnamorphicClip(const QString &name, int width, int height, const QSt
     return makeClipWith(name, width, height, seconds, false, QString(), QStringLiteral("setsar=") + pixelShape);
 }
 
+QString makeEncodedClip(const QString &name, QSize size, const QStringList &videoArguments)
+{
+    const QString path = QDir(directory()).filePath(name);
+    if (QFileInfo::exists(path))
+        return path;
+    QStringList args{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                     // (in RGB: a 4:2:0 source would lose an odd size's last column and row)
+                     QStringLiteral("color=c=blue:size=%1x%2:rate=10:duration=1,format=rgb24").arg(size.width()).arg(size.height()),
+                     QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                     QStringLiteral("sine=frequency=440:sample_rate=44100:duration=1")};
+    args << videoArguments << QStringLiteral("-c:a")
+         << (name.endsWith(QLatin1String(".mp4")) ? QStringLiteral("aac") : QStringLiteral("pcm_s16le"))
+         << QStringLiteral("-shortest") << path;
+    QString error;
+    if (!runFfmpeg(args, &error)) {
+        qWarning("fixture %s failed: %s", qPrintable(name), qPrintable(error));
+        return QString();
+    }
+    return path;
+}
+
 QString plainClip()
 {
     return makeClip(QStringLiteral("plain.mp4"), 320, 180, 2.0, true);

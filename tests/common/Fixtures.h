@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +41,11 @@ QString makeClip(const QString &name, int width, int height, double seconds, boo
 // taller than it is stored.
 QString makeAnamorphicClip(const QString &name, int width, int height, const QString &pixelShape,
                            double seconds = 1.0);
+
+// A 1-second clip at 10 frames a second with sound, its plain blue picture encoded with
+// the given arguments (as cameras, phones and editors write them: "-c:v",
+// "libx265", "-pix_fmt", "yuv420p10le", ...), made in the fixture folder.
+QString makeEncodedClip(const QString &name, QSize size, const QStringList &videoArguments);
 
 // ffprobe's answer for one entry of the first video stream ("width", "height", ...),
 // or of the format ("format=duration") when entry contains "format=".

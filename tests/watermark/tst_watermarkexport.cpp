@@ -412,6 +412,75 @@ private Q_SLOTS:
         QVERIFY(!boundingBox(firstFrame(output(wide)), isRed).isEmpty());
     }
 
+    // Sources beyond 8-bit 4:2:0 through every format with an image
+    // watermark, one batch per format: the encoder always gets a plain 4:2:0
+    // picture, never one with alpha.
+    void sourcesInEveryFormat_data()
+    {
+        QTest::addColumn<qint64>("option");
+        const struct {
+            qint64 option;
+            const char *format;
+        } options[] = {{0, "mov"}, {1, "avi"}, {2, "mp4"}, {3, "flv"}, {4, "mkv"},
+                       {5, "m4v"}, {6, "mpg"}, {7, "wmv"}, {8, "webm"}};
+        for (const auto &o : options)
+            QTest::addRow("%s", o.format) << o.option;
+    }
+
+    void sourcesInEveryFormat()
+    {
+        QFETCH(qint64, option);
+        const struct {
+            const char *name;
+            QSize size;
+            QStringList video;
+        } sources[] = {
+            {"hevc10.mp4", {160, 90}, {"-c:v", "libx265", "-pix_fmt", "yuv420p10le", "-x265-params", "log-level=error"}},
+            {"h264-444.mp4", {160, 90}, {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv444p"}},
+            {"prores422.mov", {160, 90}, {"-c:v", "prores_ks", "-profile:v", "2", "-pix_fmt", "yuv422p10le"}},
+            {"mjpeg422.avi", {160, 90}, {"-c:v", "mjpeg", "-pix_fmt", "yuvj422p"}},
+        };
+        QStringList paths;
+        for (const auto &source : sources) {
+            paths << Fixtures::makeEncodedClip(QString::fromLatin1(source.name), source.size, source.video);
+            QVERIFY2(!paths.last().isEmpty(), source.name);
+        }
+        QTemporaryDir files;
+        const QString png = redMark(files.path());
+        QVERIFY(!png.isEmpty());
+        queue(paths);
+        watermark->imageView->setImagePos(QSizeF(0.1, 0.2)); // left, 20 % up
+        addImageWatermark(png);
+        QCOMPARE(watermark->option(), WatermarkOptionImage);
+        const QSizeF markSize = watermark->imageView->imageSize();
+        app->setExportOption(option);
+        QVERIFY(exportAll());
+        QCOMPARE(app->exportResults().size(), qsizetype(std::size(sources)));
+
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            const AppController::ExportResult &result = app->exportResults().at(i);
+            const QSize size = sources[i].size;
+            QVERIFY2(result.status == AppController::ExportResult::Succeeded, qPrintable(sources[i].name + (": " + result.error)));
+            const QString video = result.outputPath;
+            const double duration = Fixtures::probe(video, QStringLiteral("format=duration")).toDouble();
+            QVERIFY2(duration > 0.8 && duration < 1.3, qPrintable(QString::number(duration)));
+
+            const QImage frame = firstFrame(video);
+            QCOMPARE(frame.size(), size);
+            const QRect red = boundingBox(frame, isRed);
+            // The mark where it was placed: 10 % from the left, 20 % up.
+            const QRectF expected(QPointF(0.1 * size.width(), 0.8 * size.height() - markSize.height()), markSize);
+            QVERIFY2(!red.isEmpty() && expected.adjusted(-2, -2, 2, 2).contains(QRectF(red))
+                         && red.width() > markSize.width() - 4 && red.height() > markSize.height() - 4,
+                     qPrintable(QStringLiteral("%1: red %2,%3 %4x%5")
+                                    .arg(video)
+                                    .arg(red.x())
+                                    .arg(red.y())
+                                    .arg(red.width())
+                                    .arg(red.height())));
+        }
+    }
+
     void itemsThatCannotBeWatermarkedFailBeforeFfmpeg_data()
     {
         QTest::addColumn<bool>("emptyText");

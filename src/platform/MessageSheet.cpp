@@ -1,0 +1,25 @@
+#include "platform/MessageSheet.h"
+
+#include <QLabel>
+
+namespace MessageSheet {
+
+QMessageBox *open(QWidget *parent, const QString &objectName, QMessageBox::Icon icon, const QString &text,
+                  const QString &informativeText)
+{
+    auto *box = new QMessageBox(parent);
+    box->setObjectName(objectName);
+    box->setIcon(icon);
+    box->setText(text);
+    box->setInformativeText(informativeText);
+    box->setTextFormat(Qt::PlainText);
+    if (auto *informative = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
+    box->setStandardButtons(QMessageBox::Ok);
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return box;
+}
+
+} // namespace MessageSheet
