@@ -132,13 +132,15 @@ void AppController::addImageWatermark()
     if (chosen.isEmpty())
         return;
 
-    // A file that does not decode is refused: the previous watermark stays.
+    // A file that does not decode, or only in part, is refused: the previous
+    // watermark stays.
     const Image image = ImageExtensions::imageWithContentsOfFile(chosen);
     if (image.isNull()) {
         if (m_watermarkMessage)
             m_watermarkMessage->close();
         const QString text = tr("The image \"%1\" could not be opened.").arg(PathExtensions::lastPathComponent(chosen));
-        const QString informative = tr("Choose an image file in a format that can be read, such as PNG or JPEG.");
+        const QString informative = tr("The file may be damaged or incomplete, or in a format that cannot be read. "
+                                       "Choose an image file such as a PNG or JPEG.");
         m_watermarkMessage = MessageSheet::open(parentWindow, QStringLiteral("watermarkMessage"), QMessageBox::Warning,
                                                 text, informative);
         Q_EMIT watermarkMessageShown(text, informative);
@@ -230,8 +232,9 @@ QStringList AppController::watermarkArgumentsForItem(const RQObjectPtr &item, QS
     WatermarkController *controller = watermarkController;
     if (!controller || !item)
         return fail(tr("The watermark could not be prepared for this file."));
-    const double W = double(item->width());
-    const double H = double(item->height());
+    // The picture as the preview showed it: at square pixels.
+    const double W = double(item->displayWidth());
+    const double H = double(item->displayHeight());
     if (!positiveFinite(W) || !positiveFinite(H) || !positiveFinite(item->ratio()))
         return fail(tr("The file has no video picture to place the watermark on."));
 
@@ -260,7 +263,12 @@ QStringList AppController::watermarkArgumentsForItem(const RQObjectPtr &item, QS
         return fail(tr("The watermark's position could not be worked out for this file."));
 
     // ffmpeg turns a rotated input upright before the graph sees it, and the
-    // item's width and height are those of the upright picture.
-    const QString graph = WatermarkGraph::filterGraph(png, item->rotation(), position, true);
+    // item's width and height are those of the upright picture. A picture of
+    // non-square pixels is first scaled to square ones, as the preview showed
+    // it, whatever pixel shapes the output format can carry.
+    const bool squarePixels = item->displayWidth() == item->width() && item->displayHeight() == item->height();
+    const QString graph = WatermarkGraph::filterGraph(png, item->rotation(), position, true,
+                                                      WatermarkGraph::outputSteps(),
+                                                      squarePixels ? QSize() : QSize(int(W), int(H)));
     return {QStringLiteral("-vf"), graph, outputFilePath};
 }

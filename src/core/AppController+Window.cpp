@@ -97,11 +97,12 @@ void AppController::updateOverlayWindow()
 {
     if (!overlayWindow || !moviePlayer)
         return;
-    // The picture of the selected item, known at once from its upright size:
-    // the player loads its movie asynchronously.
+    // The picture of the selected item, known at once from its upright size
+    // as players show it: the player loads its movie asynchronously.
     const QRect view(QPoint(0, 0), moviePlayer->size());
     const RQObjectPtr item = currentImportedObject();
-    QRect picture = item ? pictureRectForSize(item->width(), item->height(), view) : moviePlayer->movieBounds();
+    QRect picture = item ? pictureRectForSize(item->displayWidth(), item->displayHeight(), view)
+                         : moviePlayer->movieBounds();
     // Into the overlay's parent's coordinates.
     if (overlayWindow->parentWidget() && overlayWindow->parentWidget() != moviePlayer.data())
         picture.translate(moviePlayer->mapTo(overlayWindow->parentWidget(), QPoint(0, 0)));

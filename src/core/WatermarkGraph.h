@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,12 @@ QString rotationPart(std::int64_t rotation);
 // rotation.
 QString rotationPart(std::int64_t rotation, bool inputTurnedUpright);
 
+// The same, with the picture then scaled to `squarePixels` at square pixels
+// (scale=W:H,setsar=1) when that size is not empty: a picture of non-square
+// pixels is overlaid as players show it, so the mark keeps its shape and
+// place on any player and in any format.
+QString picturePart(std::int64_t rotation, bool inputTurnedUpright, QSize squarePixels);
+
 // A coordinate as ffmpeg reads it back: locale-free, a full stop as decimal
 // separator, no exponent, trailing zeros and a trailing point dropped, a
 // leading minus for negative values (24 -> "24", 12.5 -> "12.5",
@@ -50,8 +57,9 @@ QString escapeMoviePath(const QString &path);
 QString outputSteps();
 
 // The whole graph, ended by finalSteps after the overlay. The position must
-// be finite.
+// be finite; it counts in pixels of the picture at squarePixels when that is
+// given.
 QString filterGraph(const QString &pngPath, std::int64_t rotation, QPointF position, bool inputTurnedUpright = true,
-                    const QString &finalSteps = outputSteps());
+                    const QString &finalSteps = outputSteps(), QSize squarePixels = QSize());
 
 } // namespace WatermarkGraph

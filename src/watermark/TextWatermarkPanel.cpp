@@ -2,6 +2,7 @@
 
 #include "platform/ColorWell.h"
 #include "platform/FontManager.h"
+#include "player/RQSliderCell.h"
 #include "watermark/WatermarkController.h"
 
 #include <QComboBox>
@@ -55,6 +56,7 @@ TextWatermarkPanel::TextWatermarkPanel(WatermarkController *controller, QWidget 
     m_alphaSlider = new QSlider(Qt::Horizontal, this);
     m_alphaSlider->setObjectName(QStringLiteral("textAlphaSlider"));
     m_alphaSlider->setRange(0, 100);
+    new RQSliderCell(m_alphaSlider, 0.01);
 
     auto *colours = new QHBoxLayout;
     colours->addWidget(m_colorWell);

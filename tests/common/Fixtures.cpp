@@ -73,7 +73,10 @@ static QString madeFixture(const QString &name, const QString &path, QStringList
     return path;
 }
 
-QString makeClip(const QString &name, int width, int height, double seconds, bool withAudio, const QString &dir)
+namespace {
+
+QString makeClipWith(const QString &name, int width, int height, double seconds, bool withAudio, const QString &dir,
+                     const QString &videoFilter)
 {
     const QString path = QDir(dir.isEmpty() ? directory() : dir).filePath(name);
     if (QFileInfo::exists(path))
@@ -85,11 +88,25 @@ QString makeClip(const QString &name, int width, int height, double seconds, boo
     if (withAudio)
         args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
              << QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(length);
+    if (!videoFilter.isEmpty())
+        args << QStringLiteral("-vf") << videoFilter;
     args << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-preset") << QStringLiteral("ultrafast")
          << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
     if (withAudio)
         args << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-shortest");
     return madeFixture(name, path, args);
+}
+
+} // namespace
+
+QString makeClip(const QString &name, int width, int height, double seconds, bool withAudio, const QString &dir)
+{
+    return makeClipWith(name, width, height, seconds, withAudio, dir, QString());
+}
+
+QString makeAnamorphicClip(const QString &name, int width, int height, const QString &pixelShape, double seconds)
+{
+    return makeClipWith(name, width, height, seconds, false, QString(), QStringLiteral("setsar=") + pixelShape);
 }
 
 QString makeEncodedClip(const QString &name, QSize size, const QStringList &videoArguments)

@@ -37,6 +37,12 @@ QString notAVideo();
 QString makeClip(const QString &name, int width, int height, double seconds, bool withAudio = true,
                  const QString &dir = QString());
 
+// A clip like makeClip() without audio whose pixels have the given shape
+// (width:height of one pixel, "64/45"), so that players show it wider or
+// taller than it is stored.
+QString makeAnamorphicClip(const QString &name, int width, int height, const QString &pixelShape,
+                           double seconds = 1.0);
+
 // A 1-second clip at 10 frames a second with sound, its plain blue picture encoded with
 // the given arguments (as cameras, phones and editors write them: "-c:v",
 // "libx265", "-pix_fmt", "yuv420p10le", ...), made in the fixture folder.

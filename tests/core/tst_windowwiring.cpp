@@ -127,6 +127,25 @@ private Q_SLOTS:
         Settings::standard().removeObject(QStringLiteral("RQTextWatermarkPosition"));
     }
 
+    // The player shows a picture of non-square pixels stretched to square
+    // ones (720x576 at 64:45 as 1024x576): the overlay covers all of it.
+    void overlayFramesAPictureOfNonSquarePixelsAsShown()
+    {
+        const QString pal = Fixtures::makeAnamorphicClip(QStringLiteral("pal-wide.mp4"), 720, 576, "64/45", 0.2);
+        QVERIFY(!pal.isEmpty());
+        MainInterface ui;
+        ui.show();
+        auto *list = ui.appController->inputFileArrayController;
+        QSignalSpy framed(ui.appController, &AppController::overlayWindowUpdated);
+        list->insertObjects({itemFor(pal)}, 0);
+        list->setSelectionIndex(0);
+        QTRY_VERIFY(!framed.isEmpty());
+        const QRect view(QPoint(0, 0), ui.appController->moviePlayer->size());
+        const QRect shown = AppController::pictureRectForSize(1024, 576, view);
+        QVERIFY(shown.width() > AppController::pictureRectForSize(720, 576, view).width());
+        QCOMPARE(ui.overlayWindow->size(), shown.size());
+    }
+
     void selectionDrivesThePreviewAndTheTitle()
     {
         MainInterface ui;

@@ -12,6 +12,7 @@
 #include "watermark/WatermarkController.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -243,21 +244,50 @@ private Q_SLOTS:
         QVERIFY(watermark->imageView->isVisible() && watermark->imageWatermarkPanel->isVisible());
     }
 
+    // A file that does not decode, or decodes only in part (whatever part
+    // decodes would be overlaid), is refused with a message.
+    void undecodableImageIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        const auto encoded = [](const char *format) {
+            QImage image(300, 200, QImage::Format_ARGB32);
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    image.setPixel(x, y, qRgba(x % 256, y % 256, (x * y) % 256, 255));
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, format);
+            return bytes;
+        };
+        const QByteArray png = encoded("PNG");
+        const QByteArray jpeg = encoded("JPEG");
+        QByteArray corrupt = png;
+        corrupt[corrupt.size() / 2] = char(corrupt[corrupt.size() / 2] ^ 0x55);
+        QTest::newRow("not an image") << "broken.jpg" << QByteArray("not an image");
+        QTest::newRow("truncated PNG") << "cut.png" << png.left(png.size() * 2 / 3);
+        QTest::newRow("PNG with a damaged chunk") << "damaged.png" << corrupt;
+        QTest::newRow("truncated JPEG") << "cut.jpg" << jpeg.left(jpeg.size() * 2 / 3);
+    }
+
     void undecodableImageIsRefused()
     {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
         answer = imageFile("first.png", 400, 200);
         app->addImageWatermark();
-        const QString broken = files.filePath("broken.jpg");
+        const QString broken = files.filePath(name);
         QFile file(broken);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("not an image");
+        file.write(content);
         file.close();
         answer = broken;
         app->addImageWatermark();
         QCOMPARE(app->watermarkFile, imageFile("first.png", 400, 200));
         QCOMPARE(watermark->imageView->originalImageSize(), QSizeF(400, 200));
         QVERIFY(app->watermarkMessage());
-        QVERIFY(app->watermarkMessage()->text().contains(QStringLiteral("broken.jpg")));
+        QVERIFY(app->watermarkMessage()->text().contains(name));
         QCOMPARE(watermark->screenWidth, 167.0);
     }
 

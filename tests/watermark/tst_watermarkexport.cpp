@@ -1,6 +1,7 @@
 #include "common/Fixtures.h"
 #include "common/TestItems.h"
 #include "common/TestMain.h"
+#include "common/TestScreens.h"
 
 #include "core/AppController.h"
 #include "core/MainInterface.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QProcess>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -28,18 +30,24 @@
 namespace {
 
 // A clip whose left half is green and right half blue, so that its
-// orientation shows, and a copy flagged as turned a quarter.
-QString clip(const QString &name, int width, int height)
+// orientation shows, and a copy flagged as turned a quarter. `pixelShape`
+// ("64/45") gives its pixels that shape; `seconds` its length.
+QString clip(const QString &name, int width, int height, const QString &pixelShape = QStringLiteral("1"),
+             double seconds = 1.0)
 {
     const QString path = QDir(Fixtures::directory()).filePath(name);
     if (QFileInfo::exists(path))
         return path;
-    const QString source = QStringLiteral("color=c=blue:s=%1x%2:d=1:r=10,drawbox=x=0:y=0:w=%3:h=%2:color=green:t=fill")
-                               .arg(width)
-                               .arg(height)
-                               .arg(width / 2);
-    if (!Fixtures::runFfmpeg({"-f", "lavfi", "-i", source, "-f", "lavfi", "-i", "anullsrc=r=44100:cl=mono", "-t", "1",
-                              "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", path}))
+    const QString source =
+        QStringLiteral("color=c=blue:s=%1x%2:d=%4:r=10,drawbox=x=0:y=0:w=%3:h=%2:color=green:t=fill,setsar=%5")
+            .arg(width)
+            .arg(height)
+            .arg(width / 2)
+            .arg(seconds)
+            .arg(pixelShape);
+    if (!Fixtures::runFfmpeg({"-f", "lavfi", "-i", source, "-f", "lavfi", "-i", "anullsrc=r=44100:cl=mono", "-t",
+                              QString::number(seconds), "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
+                              "yuv420p", "-c:a", "aac", path}))
         return QString();
     return path;
 }
@@ -66,11 +74,12 @@ QString rotationOf(const QString &video)
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
-// An opaque red 60x40 PNG written in dir, or empty when it cannot be written.
-QString redMark(const QString &dir)
+// An opaque red PNG (60x40 unless told) written in dir, or empty when it
+// cannot be written.
+QString redMark(const QString &dir, QSize size = QSize(60, 40))
 {
     const QString png = QDir(dir).filePath(QStringLiteral("mark.png"));
-    QImage mark(60, 40, QImage::Format_ARGB32);
+    QImage mark(size, QImage::Format_ARGB32);
     mark.fill(QColor(255, 0, 0));
     return mark.save(png) ? png : QString();
 }
@@ -258,6 +267,96 @@ private Q_SLOTS:
 
     // However the batch ends, the chain holds the preview's image again, also
     // when the selected item cannot take a layout.
+    // On a screen of one or two device pixels per point, each clip's export
+    // puts the image watermark where its preview showed it, at the size it
+    // showed: landscape, portrait, turned a quarter, and pictures of
+    // non-square pixels, which are exported at square ones.
+    void markLandsWhereThePreviewShowedIt_data()
+    {
+        QTest::addColumn<qreal>("density");
+        QTest::newRow("1 pixel per point") << 1.0;
+        QTest::newRow("2 pixels per point") << 2.0;
+    }
+
+    void markLandsWhereThePreviewShowedIt()
+    {
+        QFETCH(qreal, density);
+        QScreen *screen = TestScreens::withRatio(density);
+        QVERIFY(screen);
+        ui->mainWindow->setScreen(screen);
+        ui->mainWindow->move(screen->geometry().topLeft() + QPoint(20, 20));
+        QTRY_COMPARE(watermark->imageView->devicePixelRatioF(), density);
+
+        QTemporaryDir files;
+        const QString png = redMark(files.path(), QSize(120, 80));
+        QVERIFY(!png.isEmpty());
+        const struct {
+            QString input;
+            QSize shown; // the upright picture at square pixels
+        } clips[] = {
+            {clip(QStringLiteral("wide.mp4"), 480, 270), QSize(480, 270)},
+            {clip(QStringLiteral("tall.mp4"), 270, 480), QSize(270, 480)},
+            {rotatedClip(QStringLiteral("turned.mp4"), 480, 270), QSize(270, 480)},
+            {clip(QStringLiteral("pal.mp4"), 720, 576, QStringLiteral("64/45"), 0.3), QSize(1024, 576)},
+            {clip(QStringLiteral("hdv.mp4"), 1440, 1080, QStringLiteral("4/3"), 0.3), QSize(1920, 1080)},
+        };
+        QStringList inputs;
+        for (const auto &c : clips)
+            inputs << c.input;
+        QVERIFY(!inputs.contains(QString()));
+        queue(inputs);
+        // Anchored in the lower right: 5 % from the right, 10 % up.
+        watermark->imageView->setImagePos(QSizeF(-0.05, 0.1));
+        addImageWatermark(png);
+
+        // Where each preview shows it, as a rectangle of the exported frame.
+        QList<QRectF> shownAt;
+        QList<double> pixelsPerPoint;
+        for (int i = 0; i < inputs.size(); ++i) {
+            QSignalSpy framed(app, &AppController::overlayWindowUpdated);
+            app->inputFileArrayController->setSelectionIndex(i);
+            if (i > 0)
+                QTRY_VERIFY(!framed.isEmpty());
+            QCoreApplication::processEvents();
+            const QSizeF overlay = watermark->imageView->windowSize();
+            const CustomView::Rect f = watermark->imageView->frame();
+            const QSizeF frame(clips[i].shown);
+            const double sx = frame.width() / overlay.width();
+            const double sy = frame.height() / overlay.height();
+            shownAt << QRectF(f.x * sx, (overlay.height() - f.y - f.height) * sy, f.width * sx, f.height * sy);
+            pixelsPerPoint << sx;
+        }
+
+        QVERIFY(exportAll());
+        for (const AppController::ExportResult &result : app->exportResults())
+            QVERIFY2(result.status == AppController::ExportResult::Succeeded, qPrintable(result.error));
+        for (int i = 0; i < inputs.size(); ++i) {
+            const QString video = output(inputs[i]);
+            const QImage frame = firstFrame(video);
+            QCOMPARE(frame.size(), clips[i].shown);
+            const QRect red = boundingBox(frame, isRed);
+            const QRectF expected = shownAt[i];
+            const double tolerance = pixelsPerPoint[i] + 2.0; // a point of the preview
+            const QString where = QStringLiteral("%1: red %2,%3 %4x%5, shown %6,%7 %8x%9")
+                                      .arg(QFileInfo(video).fileName())
+                                      .arg(red.x())
+                                      .arg(red.y())
+                                      .arg(red.width())
+                                      .arg(red.height())
+                                      .arg(expected.x())
+                                      .arg(expected.y())
+                                      .arg(expected.width())
+                                      .arg(expected.height());
+            QVERIFY2(std::abs(red.left() - expected.left()) <= tolerance
+                         && std::abs(red.right() + 1 - expected.right()) <= tolerance
+                         && std::abs(red.top() - expected.top()) <= tolerance
+                         && std::abs(red.bottom() + 1 - expected.bottom()) <= tolerance,
+                     qPrintable(where));
+            // One image pixel on one video pixel.
+            QVERIFY2(std::abs(red.width() - 120) <= 2 && std::abs(red.height() - 80) <= 2, qPrintable(where));
+        }
+    }
+
     void previewIsRestoredAfterAFailedItem()
     {
         QTemporaryDir files;
@@ -421,5 +520,5 @@ private Q_SLOTS:
     }
 };
 
-RQ_TEST_MAIN(TestWatermarkExport)
+RQ_TEST_MAIN_WITH(TestWatermarkExport, TestScreens::prepare())
 #include "tst_watermarkexport.moc"

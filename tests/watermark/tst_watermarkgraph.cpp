@@ -56,6 +56,29 @@ private Q_SLOTS:
         QCOMPARE(WatermarkGraph::filterGraph(QStringLiteral("/tmp/P.png"), rotation, position, upright), graph);
     }
 
+    // A picture of non-square pixels is scaled to square ones before the
+    // overlay, after any turn.
+    void graphAtSquarePixels_data()
+    {
+        QTest::addColumn<qint64>("rotation");
+        QTest::addColumn<bool>("upright");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("upright") << qint64(90) << true
+                                 << " [watermark]; [in] scale=1024:576,setsar=1 [picture]; [picture][watermark] overlay=";
+        QTest::newRow("turned first") << qint64(90) << false
+                                      << " [watermark]; [in] transpose=1,scale=1024:576,setsar=1 [rotate]; [rotate][watermark] overlay=";
+    }
+
+    void graphAtSquarePixels()
+    {
+        QFETCH(qint64, rotation);
+        QFETCH(bool, upright);
+        QFETCH(QString, picture);
+        QCOMPARE(WatermarkGraph::filterGraph(QStringLiteral("/tmp/P.png"), rotation, QPointF(24, 12.5), upright,
+                                             WatermarkGraph::outputSteps(), QSize(1024, 576)),
+                 QStringLiteral("movie=/tmp/P.png") + picture + QStringLiteral("24:12.5,format=yuv420p [out]"));
+    }
+
     void numberTextIsLocaleFree()
     {
         const QLocale saved;
