@@ -14,6 +14,8 @@
 
 #include <QMainWindow>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWindow>
 
 using TestItems::itemFor;
 using TestItems::sizedItem;
@@ -157,6 +159,29 @@ private Q_SLOTS:
         list->removeObjectsAtIndexes({0, 1});
         QCOMPARE(ui.mainWindow->windowFilePath(), bundle);
         QCOMPARE(shownPath(ui), QString());
+    }
+
+    // While the application itself is the represented file, the title is
+    // the application's name alone; a selected file gives its name.
+    void titleIsTheApplicationsNameOrTheFilesName()
+    {
+        MainInterface ui;
+        ui.show();
+        // The title as the window system gets it.
+        const auto title = [&ui] { return ui.mainWindow->windowHandle()->title(); };
+        const QString name = QGuiApplication::applicationDisplayName();
+        QCOMPARE(title(), name);
+        auto *list = ui.appController->inputFileArrayController;
+        QTemporaryDir dir;
+        const QString odd = dir.filePath(QStringLiteral("take [*] 1.mp4"));
+        QVERIFY(QFile::copy(Fixtures::plainClip(), odd));
+        list->insertObjects({itemFor(Fixtures::plainClip()), itemFor(odd)}, 0);
+        list->setSelectionIndex(0);
+        QCOMPARE(title(), QFileInfo(Fixtures::plainClip()).fileName());
+        list->setSelectionIndex(1);
+        QCOMPARE(title(), QStringLiteral("take [*] 1.mp4"));
+        list->removeObjectsAtIndexes({0, 1});
+        QCOMPARE(title(), name);
     }
 };
 
