@@ -12,13 +12,16 @@
 #include "mediainfo/InspectorController.h"
 #include "mediainfo/InspectorPanel.h"
 #include "platform/ArrayController.h"
+#include "platform/KeyboardAccess.h"
 #include "platform/MovieView.h"
 #include "platform/PanelPlacement.h"
 #include "platform/Settings.h"
 #include "player/CustomTextFieldCell.h"
 #include "player/MainGradientBox.h"
+#include "player/MovieSlider.h"
 #include "player/PlayerBar.h"
 #include "player/PlayerController.h"
+#include "player/VolumeSlider.h"
 #include "watermark/CustomImageView.h"
 #include "watermark/CustomTextView.h"
 #include "watermark/ImageProcessor.h"
@@ -48,6 +51,7 @@ MainInterface::MainInterface(QObject *parent)
     buildPlayer();
     buildFileField();
     placePanels();
+    orderTabStops();
     appDelegate->watchWindow(mainWindow);
     appController->awakeFromNib();
 }
@@ -135,10 +139,23 @@ void MainInterface::buildInspector()
     QAction *showInfo = windowMenu->addAction(tr("Show Info"));
     showInfo->setObjectName(QStringLiteral("showInfoAction"));
     showInfo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-    connect(showInfo, &QAction::triggered, appController, [this] { appController->displayInfo(); });
+    connect(showInfo, &QAction::triggered, appController, [this] {
+        appController->displayInfo();
+        activateInspector();
+    });
     QAction *editMetadata = windowMenu->addAction(tr("Edit Metadata"));
     editMetadata->setObjectName(QStringLiteral("editMetadataAction"));
-    connect(editMetadata, &QAction::triggered, appController, [this] { appController->editMetadata(); });
+    connect(editMetadata, &QAction::triggered, appController, [this] {
+        appController->editMetadata();
+        activateInspector();
+    });
+}
+
+// The inspector, when the user asked for it and it opened, takes the keyboard.
+void MainInterface::activateInspector()
+{
+    if (inspectorController && inspectorController->inspectorPanel && inspectorController->inspectorPanel->isVisible())
+        KeyboardAccess::activatePanel(inspectorController->inspectorPanel);
 }
 
 void MainInterface::buildWatermarkEditor()
@@ -257,8 +274,12 @@ void MainInterface::buildFileField()
     QPalette palette = field->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
     field->setPalette(palette);
+    field->button()->setObjectName(QStringLiteral("infoButton"));
     field->button()->setToolTip(tr("Show Info"));
-    connect(field->button(), &QToolButton::clicked, appController, [this] { appController->displayInfo(); });
+    connect(field->button(), &QToolButton::clicked, appController, [this] {
+        appController->displayInfo();
+        activateInspector();
+    });
     const auto showSelected = [this, field] {
         const RQObjectPtr item = appController->currentImportedObject();
         field->setText(item ? item->imageTitle() : QString());
@@ -281,6 +302,25 @@ void MainInterface::placePanels()
     }
     if (inspectorController)
         placement->addPanel(inspectorController->inspectorPanel);
+}
+
+// Tab goes through the window as it reads: the player's row from the time
+// slider to the volume, then the bottom bar from left to right.
+void MainInterface::orderTabStops()
+{
+    QList<QWidget *> order;
+    if (auto *bar = qobject_cast<PlayerBar *>(playerBar)) {
+        order << bar->timeSlider << bar->gotoBeginningButton << bar->stepBackwardButton << bar->playPauseButton
+              << bar->stepForwardButton << bar->gotoEndButton << bar->muteButton << bar->volumeSlider;
+    }
+    order << appController->watermarkOptionButton.data();
+    if (auto *field = mainWindow->findChild<CustomTextFieldCell *>(QStringLiteral("selectedFileField")))
+        order << field->button();
+    order << mainWindow->findChild<QWidget *>(QStringLiteral("exportOptionButton"))
+          << mainWindow->findChild<QWidget *>(QStringLiteral("exportButton"));
+    order.removeAll(nullptr);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
 }
 
 void MainInterface::show()

@@ -2,6 +2,7 @@
 
 #include "core/AppController.h"
 #include "platform/ImageBrowserView.h"
+#include "platform/KeyboardAccess.h"
 #include "platform/ResourceImages.h"
 
 #include <QEvent>
@@ -34,7 +35,7 @@ QToolButton *makeButton(QWidget *parent, const QString &objectName, const QStrin
     } else {
         button->setText(fallback);
     }
-    button->setFocusPolicy(Qt::NoFocus);
+    KeyboardAccess::makeKeyboardButton(button);
     return button;
 }
 
@@ -97,13 +98,20 @@ QueuePanel::QueuePanel(QWidget *parent)
     m_zoomSlider->setObjectName(QStringLiteral("zoomSlider"));
     m_zoomSlider->setRange(0, ZoomSliderSteps);
     m_zoomSlider->setFixedWidth(120);
-    m_zoomSlider->setFocusPolicy(Qt::NoFocus);
+    m_zoomSlider->setFocusPolicy(Qt::TabFocus);
     m_maximumZoomButton = makeButton(m_bottomBar, QStringLiteral("maximumZoomButton"), QStringLiteral("zoom_max.png"),
                                      QStringLiteral("□"), tr("Largest Thumbnails"));
     bottom->addWidget(m_minimumZoomButton);
     bottom->addWidget(m_zoomSlider);
     bottom->addWidget(m_maximumZoomButton);
     layout->addWidget(m_bottomBar);
+
+    // Tab goes through the panel as it reads: the search field, the
+    // thumbnails, then the bottom bar from left to right.
+    const QList<QWidget *> tabOrder{m_searchField, m_browser, m_addButton, m_removeButton,
+                                    m_minimumZoomButton, m_zoomSlider, m_maximumZoomButton};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
 
     awakeFromNib();
     updateCounts();

@@ -1,5 +1,6 @@
 #include "watermark/ImageWatermarkPanel.h"
 
+#include "platform/KeyboardAccess.h"
 #include "platform/RecipeFilter.h"
 #include "watermark/ImageProcessor.h"
 #include "watermark/WatermarkController.h"
@@ -38,6 +39,7 @@ ImageWatermarkPanel::ImageWatermarkPanel(WatermarkController *controller, ImageP
     setObjectName(QStringLiteral("imageWatermarkPanel"));
     setWindowTitle(tr("Image Watermark"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    KeyboardAccess::closeWithEscape(this);
 
     auto *layout = new QVBoxLayout(this);
 

@@ -1,4 +1,5 @@
 #include "common/Fixtures.h"
+#include "common/KeyboardWalk.h"
 #include "common/TestMain.h"
 
 #include "core/AppController.h"
@@ -154,6 +155,28 @@ private Q_SLOTS:
         QCOMPARE(controller->numberOfDisplayedItems(), 1);
         QCOMPARE(controller->inputFileArrayController->objectAt(0)->imageTitle(), QStringLiteral("alpha.mp4"));
         QCOMPARE(panel->browserView()->selectionIndexes(), QList<qsizetype>{0});
+    }
+
+    // Tab goes round the panel as it reads, and every control shows its focus.
+    void tabGoesRoundThePanelWithVisibleFocus()
+    {
+        MainInterface ui;
+        ui.show();
+        QSignalSpy finished(ui.appController, &AppController::addingFinished);
+        ui.appController->addImagesFromDirectory(Fixtures::plainClip());
+        QVERIFY(finished.wait(20000));
+        ui.queuePanel->activateWindow();
+        // (A tool window counts as active while its owner is: wait for it to be the active one.)
+        QTRY_COMPARE(QApplication::activeWindow(), ui.queuePanel);
+        const QList<KeyboardWalk::Stop> stops = KeyboardWalk::tabStops();
+        QStringList unseen;
+        for (const KeyboardWalk::Stop &stop : stops)
+            if (!stop.focusShown)
+                unseen << stop.widget->objectName();
+        QCOMPARE(KeyboardWalk::namesFrom(stops, QStringLiteral("searchField")),
+                 (QStringList{"searchField", "browserView", "addButton", "removeButton", "minimumZoomButton",
+                              "zoomSlider", "maximumZoomButton"}));
+        QCOMPARE(unseen, QStringList());
     }
 };
 
