@@ -136,14 +136,14 @@ void MainInterface::buildInspector()
         QAction *help = !menus.isEmpty() && menus.last()->text() == tr("&Help") ? menus.last() : nullptr;
         bar->insertMenu(help, windowMenu);
     }
-    QAction *showInfo = windowMenu->addAction(tr("Show Info"));
+    QAction *showInfo = windowMenu->addAction(tr("Show &Info"));
     showInfo->setObjectName(QStringLiteral("showInfoAction"));
     showInfo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     connect(showInfo, &QAction::triggered, appController, [this] {
         appController->displayInfo();
         activateInspector();
     });
-    QAction *editMetadata = windowMenu->addAction(tr("Edit Metadata"));
+    QAction *editMetadata = windowMenu->addAction(tr("Edit &Metadata"));
     editMetadata->setObjectName(QStringLiteral("editMetadataAction"));
     connect(editMetadata, &QAction::triggered, appController, [this] {
         appController->editMetadata();
@@ -187,7 +187,7 @@ void MainInterface::buildExportUi()
 {
     ExportInterface::build(appController, mainWindow);
 
-    auto *exportAction = new QAction(tr("Export\u2026"), mainWindow);
+    auto *exportAction = new QAction(tr("&Export\u2026"), mainWindow);
     exportAction->setObjectName(QStringLiteral("exportAction"));
     exportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(exportAction, &QAction::triggered, appController, &AppController::exportVideo);
@@ -351,18 +351,53 @@ void MainInterface::buildQueuePanel()
     }
     if (fileMenu) {
         QAction *first = fileMenu->actions().value(0);
-        auto *add = new QAction(tr("Add Files…"), fileMenu);
+        auto *add = new QAction(tr("&Add Files…"), fileMenu);
+        add->setObjectName(QStringLiteral("addFilesAction"));
         add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
         add->setShortcutContext(Qt::ApplicationShortcut); // from the queue panel too
         connect(add, &QAction::triggered, appController, [this] { appController->addInputFile(); });
-        auto *remove = new QAction(tr("Remove"), fileMenu);
+        auto *remove = new QAction(tr("&Remove"), fileMenu);
+        remove->setObjectName(QStringLiteral("removeAction"));
         remove->setShortcut(QKeySequence(Qt::Key_Delete));
         connect(remove, &QAction::triggered, appController, [this] { appController->removeInputFile(); });
+        // Something to remove only with a thumbnail selected.
+        remove->setEnabled(queuePanel->canRemove());
+        connect(queuePanel, &QueuePanel::canRemoveChanged, remove, &QAction::setEnabled);
         fileMenu->insertAction(first, add);
         fileMenu->insertAction(first, remove);
         if (first)
             fileMenu->insertSeparator(first);
     }
+
+    // The Window menu brings the queue back once closed; its check shows
+    // whether the panel is shown.
+    if (QMenu *windowMenu = mainWindow->menuBar()->findChild<QMenu *>(QStringLiteral("windowMenu"))) {
+        QAction *first = windowMenu->actions().value(0);
+        auto *showQueue = new QAction(tr("&Queue"), windowMenu);
+        showQueue->setObjectName(QStringLiteral("showQueueAction"));
+        showQueue->setCheckable(true);
+        showQueue->setChecked(queuePanel->isVisible());
+        connect(queuePanel, &QueuePanel::visibilityChanged, showQueue, &QAction::setChecked);
+        connect(showQueue, &QAction::triggered, queuePanel, [this](bool show) {
+            if (show)
+                KeyboardAccess::activatePanel(queuePanel);
+            else
+                queuePanel->close();
+        });
+        windowMenu->insertAction(first, showQueue);
+        if (first)
+            windowMenu->insertSeparator(first);
+    }
+    // Files added show the queue they went into.
+    connect(appController, &AppController::totalNumberOfItemsChanged, queuePanel,
+            [this, total = appController->totalNumberOfItems()](int now) mutable {
+                const bool added = now > total;
+                total = now;
+                if (added && !queuePanel->isVisible() && mainWindow->isVisible()) {
+                    queuePanel->show();
+                    queuePanel->raise();
+                }
+            });
 
     appController->setupBrowsing();
     appController->setZoomValue(Settings::standard().floatForKey(QStringLiteral("RQBrowserZoom")));

@@ -5,6 +5,7 @@
 #include "platform/KeyboardAccess.h"
 #include "platform/ResourceImages.h"
 
+#include <QAbstractItemModel>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -137,7 +138,22 @@ void QueuePanel::updateCounts()
     const int total = m_controller ? m_controller->totalNumberOfItems() : 0;
     const bool filtered = m_controller && m_controller->hasFilteredItems();
     m_countsLabel->setText(countsText(displayed, total, filtered));
-    m_removeButton->setEnabled(displayed > 0);
+    updateCanRemove();
+}
+
+bool QueuePanel::canRemove() const
+{
+    return m_canRemove;
+}
+
+void QueuePanel::updateCanRemove()
+{
+    const bool can = !m_browser->selectionIndexes().isEmpty();
+    m_removeButton->setEnabled(can);
+    if (can == m_canRemove)
+        return;
+    m_canRemove = can;
+    Q_EMIT canRemoveChanged(can);
 }
 
 void QueuePanel::bindController(AppController *controller)
@@ -174,7 +190,25 @@ void QueuePanel::bindController(AppController *controller)
         m_progressBar->show();
     });
     connect(controller, &AppController::addingFinished, m_progressBar, &QWidget::hide);
+    connect(m_browser, &ImageBrowserView::selectionDidChange, this, &QueuePanel::updateCanRemove);
+    if (QAbstractItemModel *model = m_browser->model()) {
+        for (auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(model, changed, this, &QueuePanel::updateCanRemove);
+        connect(model, &QAbstractItemModel::modelReset, this, &QueuePanel::updateCanRemove);
+    }
     updateCounts();
+}
+
+void QueuePanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    Q_EMIT visibilityChanged(true);
+}
+
+void QueuePanel::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    Q_EMIT visibilityChanged(false);
 }
 
 bool QueuePanel::eventFilter(QObject *watched, QEvent *event)

@@ -45,12 +45,23 @@ public:
     // "3 videos", "1 of 3 videos" while a filter hides some.
     static QString countsText(int displayed, int total, bool filtered);
 
+    // Whether there is something to remove: a thumbnail selected.
+    bool canRemove() const;
+
+Q_SIGNALS:
+    void canRemoveChanged(bool canRemove);
+    // The panel was shown or hidden, whatever did it.
+    void visibilityChanged(bool visible);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void placeBesideParent();
     void updateCounts();
+    void updateCanRemove();
 
     AppController *m_controller = nullptr;
     ImageBrowserView *m_browser = nullptr;
@@ -64,4 +75,5 @@ private:
     QProgressBar *m_progressBar = nullptr;
     QWidget *m_bottomBar = nullptr;
     bool m_placed = false;
+    bool m_canRemove = false;
 };

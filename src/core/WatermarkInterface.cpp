@@ -31,7 +31,7 @@ void build(AppController *appController, WatermarkController *watermarkControlle
     QMenuBar *bar = window->menuBar();
 
     // The "Watermark" menu, before "Window" (or "Help").
-    auto *menu = new QMenu(QObject::tr("&Watermark"), bar);
+    auto *menu = new QMenu(QObject::tr("W&atermark"), bar);
     menu->setObjectName(QStringLiteral("watermarkMenu"));
     QAction *before = nullptr;
     if (QMenu *windowMenu = findMenu(bar, QStringLiteral("windowMenu")))
@@ -40,10 +40,10 @@ void build(AppController *appController, WatermarkController *watermarkControlle
         before = bar->actions().last();
     bar->insertMenu(before, menu);
 
-    QAction *addImage = menu->addAction(QObject::tr("Add Image Watermark\u2026"));
+    QAction *addImage = menu->addAction(QObject::tr("Add &Image Watermark\u2026"));
     addImage->setObjectName(QStringLiteral("addImageWatermarkAction"));
     addImage->setData(1);
-    QAction *addText = menu->addAction(QObject::tr("Add Text Watermark"));
+    QAction *addText = menu->addAction(QObject::tr("Add &Text Watermark"));
     addText->setObjectName(QStringLiteral("addTextWatermarkAction"));
     addText->setData(2);
     addText->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
@@ -66,9 +66,9 @@ void build(AppController *appController, WatermarkController *watermarkControlle
 
     // The panels' items, enabled while their kind is shown.
     menu->addSeparator();
-    QAction *imagePanel = menu->addAction(QObject::tr("Image Watermark Panel"));
+    QAction *imagePanel = menu->addAction(QObject::tr("I&mage Watermark Panel"));
     imagePanel->setObjectName(QStringLiteral("imageWindowMenuItem"));
-    QAction *textPanel = menu->addAction(QObject::tr("Text Watermark Panel"));
+    QAction *textPanel = menu->addAction(QObject::tr("Te&xt Watermark Panel"));
     textPanel->setObjectName(QStringLiteral("textWindowMenuItem"));
     for (QAction *item : {imagePanel, textPanel}) {
         item->setEnabled(false);

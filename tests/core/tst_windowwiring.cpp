@@ -329,6 +329,58 @@ private Q_SLOTS:
         if (panel == QStringLiteral("inspectorPanel"))
             QVERIFY(ui.inspectorController->isClosed());
     }
+
+    // The menu bar and each menu: every entry has a mnemonic, none twice.
+    void mnemonicsAreUniqueInEachMenu()
+    {
+        MainInterface ui;
+        QMenuBar *bar = ui.mainWindow->menuBar();
+        QList<QList<QAction *>> menus{bar->actions()};
+        for (QAction *title : bar->actions())
+            if (title->menu())
+                menus << title->menu()->actions();
+        for (const QList<QAction *> &entries : std::as_const(menus)) {
+            QStringList keys;
+            for (QAction *entry : entries) {
+                if (entry->isSeparator())
+                    continue;
+                const QString key = QKeySequence::mnemonic(entry->text()).toString();
+                QVERIFY2(!key.isEmpty(), qPrintable(entry->text()));
+                QVERIFY2(!keys.contains(key), qPrintable(entry->text()));
+                keys << key;
+            }
+        }
+        QCOMPARE(menus.size(), 5); // the bar; File, Watermark, Window, Help
+    }
+
+    // Closed, the queue comes back from the Window menu, whose entry is
+    // checked while it shows; files added show it too.
+    void closedQueueComesBack()
+    {
+        MainInterface ui;
+        ui.show();
+        QTRY_VERIFY(ui.queuePanel->isVisible());
+        QAction *showQueue = ui.mainWindow->findChild<QAction *>(QStringLiteral("showQueueAction"));
+        QVERIFY(showQueue && showQueue->isCheckable());
+        auto *windowMenu = ui.mainWindow->menuBar()->findChild<QMenu *>(QStringLiteral("windowMenu"));
+        QVERIFY(windowMenu && windowMenu->actions().contains(showQueue));
+        QVERIFY(showQueue->isChecked());
+
+        ui.queuePanel->close();
+        QVERIFY(!showQueue->isChecked());
+        showQueue->trigger();
+        QVERIFY(ui.queuePanel->isVisible());
+        QVERIFY(showQueue->isChecked());
+        QTRY_COMPARE(QApplication::activeWindow(), ui.queuePanel);
+        showQueue->trigger();
+        QVERIFY(!ui.queuePanel->isVisible());
+
+        QSignalSpy added(ui.appController, &AppController::addingFinished);
+        ui.appController->addImagesFromDirectory(Fixtures::plainClip());
+        QVERIFY(added.wait(20000));
+        QTRY_VERIFY(ui.queuePanel->isVisible());
+        QVERIFY(showQueue->isChecked());
+    }
 };
 
 RQ_TEST_MAIN(TestWindowWiring)
