@@ -48,7 +48,8 @@ QueuePanel::QueuePanel(QWidget *parent)
     setObjectName(QStringLiteral("QueuePanel"));
     setWindowTitle(tr("Queue"));
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setMinimumSize(360, 220);
+    // Short enough to fit under the main window on a small screen.
+    setMinimumSize(360, 160);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -240,6 +241,13 @@ void QueuePanel::placeBesideParent()
         if (topLeft.y() + size.height() > available.bottom())
             size.setHeight(std::max(minimumHeight(), available.bottom() - topLeft.y()));
     }
-    resize(size);
-    move(topLeft);
+    // On a screen too small for both, over part of the window rather than
+    // off the screen.
+    QRect placed(topLeft, size);
+    placed.moveRight(std::min(placed.right(), available.right()));
+    placed.moveBottom(std::min(placed.bottom(), available.bottom()));
+    placed.moveLeft(std::max(placed.left(), available.left()));
+    placed.moveTop(std::max(placed.top(), available.top()));
+    resize(placed.size());
+    move(placed.topLeft());
 }

@@ -381,6 +381,30 @@ private Q_SLOTS:
         QTRY_VERIFY(ui.queuePanel->isVisible());
         QVERIFY(showQueue->isChecked());
     }
+
+    // The inspector and the text panel open beside each other, not one on
+    // the other, also on the small screen of the test platform.
+    void panelsOpenBesideEachOther()
+    {
+        MainInterface ui;
+        showWithAClip(ui);
+        if (QTest::currentTestFailed())
+            return;
+        ui.mainWindow->findChild<QAction *>(QStringLiteral("showInfoAction"))->trigger();
+        ui.mainWindow->findChild<QAction *>(QStringLiteral("addTextWatermarkAction"))->trigger();
+        QWidget *inspector = ui.inspectorController->inspectorPanel;
+        QWidget *text = ui.watermarkController->textWatermarkPanel;
+        QVERIFY(inspector->isVisible() && text->isVisible());
+        QVERIFY2(!inspector->frameGeometry().intersects(text->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 and %3,%4")
+                                .arg(inspector->x()).arg(inspector->y()).arg(text->x()).arg(text->y())));
+        // Closed and opened again while the other shows: still apart.
+        inspector->close();
+        text->close();
+        ui.mainWindow->findChild<QAction *>(QStringLiteral("textWindowMenuItem"))->trigger();
+        ui.mainWindow->findChild<QAction *>(QStringLiteral("showInfoAction"))->trigger();
+        QVERIFY(!inspector->frameGeometry().intersects(text->frameGeometry()));
+    }
 };
 
 RQ_TEST_MAIN(TestWindowWiring)
