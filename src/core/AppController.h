@@ -383,6 +383,10 @@ public:
     // Where a picture of the given upright size is shown in a view: fitted
     // and centred; the whole view for a picture without a size.
     static QRect pictureRectForSize(qint64 width, qint64 height, const QRect &viewRect);
+    // Makes the path the window's represented file: the title shows the
+    // file's name, or the application's name alone while the file is the
+    // application itself.
+    static void setRepresentedFile(QWidget *window, const QString &path);
 
 
     // ---- inspector (AppController+Inspector) ----

@@ -2,8 +2,10 @@
 
 #include "core/AppController.h"
 #include "platform/ImageBrowserView.h"
+#include "platform/KeyboardAccess.h"
 #include "platform/ResourceImages.h"
 
+#include <QAbstractItemModel>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,7 +36,7 @@ QToolButton *makeButton(QWidget *parent, const QString &objectName, const QStrin
     } else {
         button->setText(fallback);
     }
-    button->setFocusPolicy(Qt::NoFocus);
+    KeyboardAccess::makeKeyboardButton(button);
     return button;
 }
 
@@ -46,7 +48,8 @@ QueuePanel::QueuePanel(QWidget *parent)
     setObjectName(QStringLiteral("QueuePanel"));
     setWindowTitle(tr("Queue"));
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setMinimumSize(360, 220);
+    // Short enough to fit under the main window on a small screen.
+    setMinimumSize(360, 160);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -109,13 +112,20 @@ QueuePanel::QueuePanel(QWidget *parent)
     m_zoomSlider->setObjectName(QStringLiteral("zoomSlider"));
     m_zoomSlider->setRange(0, ZoomSliderSteps);
     m_zoomSlider->setFixedWidth(120);
-    m_zoomSlider->setFocusPolicy(Qt::NoFocus);
+    m_zoomSlider->setFocusPolicy(Qt::TabFocus);
     m_maximumZoomButton = makeButton(m_bottomBar, QStringLiteral("maximumZoomButton"), QStringLiteral("zoom_max.png"),
                                      QStringLiteral("□"), tr("Largest Thumbnails"));
     bottom->addWidget(m_minimumZoomButton);
     bottom->addWidget(m_zoomSlider);
     bottom->addWidget(m_maximumZoomButton);
     layout->addWidget(m_bottomBar);
+
+    // Tab goes through the panel as it reads: the search field, the
+    // thumbnails, then the bottom bar from left to right.
+    const QList<QWidget *> tabOrder{m_searchField, m_browser, m_addButton, m_removeButton,
+                                    m_minimumZoomButton, m_zoomSlider, m_maximumZoomButton};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
 
     awakeFromNib();
     updateCounts();
@@ -159,7 +169,22 @@ void QueuePanel::updateCounts()
     const int total = m_controller ? m_controller->totalNumberOfItems() : 0;
     const bool filtered = m_controller && m_controller->hasFilteredItems();
     m_countsLabel->setText(countsText(displayed, total, filtered));
-    m_removeButton->setEnabled(displayed > 0);
+    updateCanRemove();
+}
+
+bool QueuePanel::canRemove() const
+{
+    return m_canRemove;
+}
+
+void QueuePanel::updateCanRemove()
+{
+    const bool can = !m_browser->selectionIndexes().isEmpty();
+    m_removeButton->setEnabled(can);
+    if (can == m_canRemove)
+        return;
+    m_canRemove = can;
+    Q_EMIT canRemoveChanged(can);
 }
 
 void QueuePanel::bindController(AppController *controller)
@@ -201,7 +226,25 @@ void QueuePanel::bindController(AppController *controller)
         updateSkipped();
     });
     connect(controller, &AppController::skippedFileCountChanged, this, &QueuePanel::updateSkipped);
+    connect(m_browser, &ImageBrowserView::selectionDidChange, this, &QueuePanel::updateCanRemove);
+    if (QAbstractItemModel *model = m_browser->model()) {
+        for (auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(model, changed, this, &QueuePanel::updateCanRemove);
+        connect(model, &QAbstractItemModel::modelReset, this, &QueuePanel::updateCanRemove);
+    }
     updateCounts();
+}
+
+void QueuePanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    Q_EMIT visibilityChanged(true);
+}
+
+void QueuePanel::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    Q_EMIT visibilityChanged(false);
 }
 
 bool QueuePanel::eventFilter(QObject *watched, QEvent *event)
@@ -233,6 +276,13 @@ void QueuePanel::placeBesideParent()
         if (topLeft.y() + size.height() > available.bottom())
             size.setHeight(std::max(minimumHeight(), available.bottom() - topLeft.y()));
     }
-    resize(size);
-    move(topLeft);
+    // On a screen too small for both, over part of the window rather than
+    // off the screen.
+    QRect placed(topLeft, size);
+    placed.moveRight(std::min(placed.right(), available.right()));
+    placed.moveBottom(std::min(placed.bottom(), available.bottom()));
+    placed.moveLeft(std::max(placed.left(), available.left()));
+    placed.moveTop(std::max(placed.top(), available.top()));
+    resize(placed.size());
+    move(placed.topLeft());
 }

@@ -49,12 +49,23 @@ public:
     // already.
     static QString skippedText(int skipped);
 
+    // Whether there is something to remove: a thumbnail selected.
+    bool canRemove() const;
+
+Q_SIGNALS:
+    void canRemoveChanged(bool canRemove);
+    // The panel was shown or hidden, whatever did it.
+    void visibilityChanged(bool visible);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void placeBesideParent();
     void updateCounts();
+    void updateCanRemove();
     void updateSkipped();
 
     AppController *m_controller = nullptr;
@@ -70,4 +81,5 @@ private:
     QLabel *m_skippedLabel = nullptr;
     QWidget *m_bottomBar = nullptr;
     bool m_placed = false;
+    bool m_canRemove = false;
 };

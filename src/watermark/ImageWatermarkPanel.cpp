@@ -1,5 +1,6 @@
 #include "watermark/ImageWatermarkPanel.h"
 
+#include "platform/KeyboardAccess.h"
 #include "platform/RecipeFilter.h"
 #include "player/RQSliderCell.h"
 #include "watermark/ImageProcessor.h"
@@ -39,6 +40,7 @@ ImageWatermarkPanel::ImageWatermarkPanel(WatermarkController *controller, ImageP
     setObjectName(QStringLiteral("imageWatermarkPanel"));
     setWindowTitle(tr("Image Watermark"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    KeyboardAccess::closeWithEscape(this);
 
     auto *layout = new QVBoxLayout(this);
 

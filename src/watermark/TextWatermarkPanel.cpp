@@ -2,6 +2,7 @@
 
 #include "platform/ColorWell.h"
 #include "platform/FontManager.h"
+#include "platform/KeyboardAccess.h"
 #include "player/RQSliderCell.h"
 #include "watermark/WatermarkController.h"
 
@@ -24,6 +25,7 @@ TextWatermarkPanel::TextWatermarkPanel(WatermarkController *controller, QWidget 
     setObjectName(QStringLiteral("textWatermarkPanel"));
     setWindowTitle(tr("Text Watermark"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    KeyboardAccess::closeWithEscape(this);
 
     m_textField = new QLineEdit(this);
     m_textField->setObjectName(QStringLiteral("textField"));

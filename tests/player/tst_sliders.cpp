@@ -228,7 +228,7 @@ private Q_SLOTS:
         QTest::mouseRelease(volume, Qt::LeftButton, {}, QPoint(volume->width() / 4, volume->height() / 2));
         QVERIFY(!volume->cell().isKnobSelected);
         QVERIFY(field->hasFocus());
-        QCOMPARE(volume->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(volume->focusPolicy(), Qt::TabFocus);
     }
 
     void sliderCellCallout_data()

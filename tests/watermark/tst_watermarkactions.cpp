@@ -21,7 +21,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QAbstractItemView>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -222,6 +224,60 @@ private Q_SLOTS:
         app->watermarkOptionButton = nullptr;
         app->setWatermarkOption(1);
         QCOMPARE(app->watermarkOption, 1);
+    }
+
+    // Moving through the pop-up does nothing; an entry acts when it is
+    // chosen with Return or Space in the open list.
+    void popupActsOnlyWhenAnEntryIsChosen()
+    {
+        QComboBox *button = app->watermarkOptionButton;
+        button->setFocus();
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_PageDown, Qt::Key_T}) {
+            QTest::keyClick(button, key);
+            QVERIFY(panelTitles.isEmpty());
+            QCOMPARE(watermark->option(), WatermarkOptionNone);
+            QTRY_VERIFY(button->view()->isVisible()); // opened instead
+            QTest::keyClick(button->view(), Qt::Key_Escape);
+            QTRY_VERIFY(!button->view()->isVisible());
+        }
+        QWheelEvent wheel(QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(button, &wheel);
+        QCOMPARE(button->currentIndex(), 0);
+        QVERIFY(panelTitles.isEmpty());
+
+        // Down to the image entry and Return: its panel (cancelled here).
+        QTest::keyClick(button, Qt::Key_Space);
+        QTRY_VERIFY(button->view()->isVisible());
+        QTest::keyClick(button->view(), Qt::Key_Down);
+        QVERIFY(panelTitles.isEmpty());
+        QTest::keyClick(button->view(), Qt::Key_Return);
+        QCOMPARE(panelTitles, QStringList{"Image Watermark"});
+        // Down twice to the text entry and Space.
+        QTest::keyClick(button, Qt::Key_Down);
+        QTRY_VERIFY(button->view()->isVisible());
+        QTest::keyClick(button->view(), Qt::Key_Down);
+        QTest::keyClick(button->view(), Qt::Key_Down);
+        QCOMPARE(watermark->option(), WatermarkOptionNone);
+        QTest::keyClick(button->view(), Qt::Key_Space);
+        QCOMPARE(watermark->option(), WatermarkOptionText);
+        QCOMPARE(button->currentIndex(), 0);
+    }
+
+    // Once a text watermark exists (the menu's text item disabled), the
+    // pop-up's Text still lays it out again and brings its panel back.
+    void popupTextAgainShowsTheTextWatermark()
+    {
+        QComboBox *button = app->watermarkOptionButton;
+        Q_EMIT button->activated(2);
+        QVERIFY(!menuItem(QStringLiteral("addTextWatermarkAction"))->isEnabled());
+        watermark->textWatermarkPanel->hide();
+        watermark->textView->hide();
+        Q_EMIT button->activated(2);
+        QVERIFY(watermark->textWatermarkPanel->isVisible());
+        QVERIFY(watermark->textView->isVisible());
+        QCOMPARE(watermark->option(), WatermarkOptionText);
+        QCOMPARE(marks(button), (QList<Qt::CheckState>{Qt::Unchecked, Qt::Unchecked, Qt::Checked}));
     }
 
     void imageChosenWithAnEmptyQueueIsLaidOutAtTheFirstSelection()
