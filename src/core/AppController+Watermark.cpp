@@ -266,9 +266,11 @@ QStringList AppController::watermarkArgumentsForItem(const RQObjectPtr &item, QS
     const QPointF position = controller->calculateWatermarkPosition(size, QSizeF(W, H), true);
     if (!std::isfinite(position.x()) || !std::isfinite(position.y()))
         return fail(tr("The watermark's position could not be worked out for this file."));
+    if (position.x() >= W || position.y() >= H || position.x() + size.width() <= 0 || position.y() + size.height() <= 0)
+        return fail(tr("The watermark would fall outside the picture of this file."));
 
     // ffmpeg turns a rotated input upright before the graph sees it, and the
     // item's width and height are those of the upright picture.
-    const QString graph = WatermarkGraph::filterGraph(png, item->rotation(), position, true);
+    const QString graph = WatermarkGraph::filterGraph(png, item->rotation(), position, true, pictureStepsForItem(item));
     return {QStringLiteral("-vf"), graph, outputFilePath};
 }
