@@ -354,9 +354,21 @@ private Q_SLOTS:
         QCOMPARE(h.sounds.count(), 0);
     }
 
-    void failedOutputIsDeleted()
+    // A failed item leaves no file of its own, and an earlier file of the
+    // output's name exactly as it was, whether ffmpeg opened the output or not.
+    void failedItemKeepsTheEarlierFile_data()
     {
-        // A stand-in that writes part of the output and fails.
+        QTest::addColumn<bool>("earlierFile");
+        QTest::addColumn<bool>("ffmpegWrites"); // a stand-in that writes part of the output, then fails
+        QTest::newRow("no earlier file") << false << true;
+        QTest::newRow("earlier file, ffmpeg never opens the output") << true << false;
+        QTest::newRow("earlier file, overwritten then failed") << true << true;
+    }
+
+    void failedItemKeepsTheEarlierFile()
+    {
+        QFETCH(bool, earlierFile);
+        QFETCH(bool, ffmpegWrites);
         QTemporaryDir tools;
         const QString failing = TestFiles::script(tools.path(), QStringLiteral("failing-ffmpeg"),
                                                   QStringLiteral("[ \"$1\" = \"-hide_banner\" ] && exit 0\n"
@@ -364,13 +376,49 @@ private Q_SLOTS:
                                                                  "echo 'Error while encoding: disk full' >&2\nexit 1"));
 
         Harness h;
-        h.controller.ffmpegPath = failing;
-        h.queue({clip(QStringLiteral("one.mp4"))});
+        const QString input = ffmpegWrites ? clip(QStringLiteral("one.mp4")) : Fixtures::notAVideo();
+        const QString output = h.output(PathExtensions::baseName(input) + QStringLiteral("(converted).mov"));
+        if (earlierFile) {
+            QFile earlier(output);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+        }
+        if (ffmpegWrites)
+            h.controller.ffmpegPath = failing;
+        h.existingAnswer = AppController::ExistingOutputsAnswer::Replace;
+        h.queue({input});
         h.controller.exportVideo();
+        QTRY_COMPARE_WITH_TIMEOUT(h.finished.count(), 1, 60000);
+
+        const auto &result = h.controller.exportResults().first();
+        QCOMPARE(result.status, AppController::ExportResult::Failed);
+        QVERIFY2(result.error.contains(ffmpegWrites ? QLatin1String("Error while encoding: disk full")
+                                                    : QLatin1String("Invalid data found")),
+                 qPrintable(result.error));
+        QCOMPARE(result.exitCode, 1);
+        if (earlierFile) {
+            QCOMPARE(TestFiles::text(output), QStringLiteral("earlier"));
+            QCOMPARE(TestFiles::entries(h.out.path()), QStringList{PathExtensions::lastPathComponent(output)});
+        } else {
+            QCOMPARE(TestFiles::entries(h.out.path()), QStringList());
+        }
+    }
+
+    // Each item's progress is measured against its own length.
+    void laterItemsMeasureTheirOwnLength()
+    {
+        QTemporaryDir tools;
+        Harness h;
+        h.exportHeld(tools.path(), {clip(QStringLiteral("one.mp4"), 1.0), clip(QStringLiteral("two-seconds.mp4"), 2.0)});
+        // The stand-in reports 0.5 s: half of the first item...
+        QTRY_COMPARE(h.controller.progressIndicator->value(), 500);
+        release(tools.path(), QStringLiteral("one.mp4"));
+        QTRY_VERIFY(processExists(pidFile(tools.path(), QStringLiteral("two-seconds.mp4"))));
+        // ...and a quarter of the second.
+        QTRY_COMPARE(h.controller.progressIndicator->value(), 250);
+        QCOMPARE(h.controller.progressValue(), 0.25);
+        release(tools.path(), QStringLiteral("two-seconds.mp4"));
         QTRY_COMPARE(h.finished.count(), 1);
-        QCOMPARE(TestFiles::entries(h.out.path()), QStringList());
-        QCOMPARE(h.controller.exportResults().first().error, QStringLiteral("Error while encoding: disk full"));
-        QCOMPARE(h.controller.exportResults().first().exitCode, 1);
     }
 
     // Outputs that exist already are asked about once, before anything runs.
