@@ -4,11 +4,12 @@
 #include "core/ExportConstants.h"
 #include "core/PathExtensions.h"
 #include "core/ProgressSheet.h"
+#include "core/QueueInput.h"
 #include "core/String+Extensions.h"
 #include "core/WatermarkGraph.h"
 #include "mediainfo/InspectorController.h"
 #include "platform/ArrayController.h"
-#include "platform/FileStamp.h"
+#include "platform/MessageSheet.h"
 #include "platform/SoundPlayer.h"
 #include "watermark/WatermarkController.h"
 
@@ -35,24 +36,6 @@ namespace {
 constexpr int TerminateTimeoutMs = 3000;
 // How many existing outputs the question names.
 constexpr qsizetype NamedExistingOutputs = 5;
-
-// A window-modal alert over the window, gone once answered, with its texts
-// shown as they are (file names are never read as markup).
-QMessageBox *makeExportAlert(QWidget *window, const QString &objectName, QMessageBox::Icon icon, const QString &text,
-                             const QString &informativeText)
-{
-    auto *box = new QMessageBox(window);
-    box->setObjectName(objectName);
-    box->setIcon(icon);
-    box->setTextFormat(Qt::PlainText);
-    box->setText(text);
-    box->setInformativeText(informativeText);
-    if (auto *informative = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
-        informative->setTextFormat(Qt::PlainText);
-    box->setWindowModality(Qt::WindowModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    return box;
-}
 
 // Anything at the path, also a link that leads nowhere.
 bool pathIsTaken(const QString &path)
@@ -85,8 +68,8 @@ QString AppController::exportConflict(const QStringList &inputPaths, const QStri
     // A file is known by its canonical path, and while it exists by its
     // device and inode, which every name of it shares.
     const auto keyOf = [](const QString &path) {
-        const FileStamp stamp = FileStamp::of(path);
-        return stamp.exists ? QStringLiteral("#%1:%2").arg(stamp.device).arg(stamp.inode) : canonicalPath(path);
+        const QStringList keys = QueueInput::identityKeys(path);
+        return keys.size() > 1 ? keys.last() : canonicalPath(path);
     };
     QHash<QString, QString> queued; // canonical path or identity -> path as queued
     for (const QString &path : queuePaths) {
@@ -288,7 +271,7 @@ void AppController::askAboutExistingOutputs(const QStringList &existing,
     const QString text = existing.size() == 1
         ? tr("\"%1\" already exists.").arg(PathExtensions::lastPathComponent(existing.first()))
         : tr("%1 of the files to export already exist.").arg(existing.size());
-    auto *alert = makeExportAlert(
+    auto *alert = MessageSheet::create(
         parentWindow, QStringLiteral("existingOutputsAlert"), QMessageBox::Warning, text,
         (existing.size() > 1 ? names.join(QLatin1Char('\n')) + QStringLiteral("\n\n") : QString())
             + tr("Replace them with the new exports, skip those files, or cancel the export?"));
@@ -519,7 +502,7 @@ void AppController::cancelExport()
     if (m_cancelAlert)
         return;
 
-    auto *alert = makeExportAlert(parentWindow, QStringLiteral("cancelAlert"), QMessageBox::Warning, tr("Are you sure?"),
+    auto *alert = MessageSheet::create(parentWindow, QStringLiteral("cancelAlert"), QMessageBox::Warning, tr("Are you sure?"),
                                   tr("The file being exported will be discarded and the remaining files will not be "
                                      "exported. Files already exported, and any file of the same name from before, "
                                      "are kept."));
@@ -615,10 +598,8 @@ void AppController::showExportMessage(const QString &text, const QString &inform
 {
     if (m_exportMessage)
         m_exportMessage->close();
-    auto *box = makeExportAlert(parentWindow, QStringLiteral("exportMessage"),
-                                warning ? QMessageBox::Warning : QMessageBox::Information, text, informativeText);
-    box->setStandardButtons(QMessageBox::Ok);
-    m_exportMessage = box;
-    box->open();
+    m_exportMessage = MessageSheet::open(parentWindow, QStringLiteral("exportMessage"),
+                                         warning ? QMessageBox::Warning : QMessageBox::Information, text,
+                                         informativeText);
     Q_EMIT exportMessageShown(text, informativeText);
 }

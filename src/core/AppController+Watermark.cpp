@@ -8,6 +8,7 @@
 #include "core/PathExtensions.h"
 #include "core/WatermarkGraph.h"
 #include "platform/Image.h"
+#include "platform/MessageSheet.h"
 #include "watermark/CustomImageView.h"
 #include "watermark/ImageExtensions.h"
 #include "watermark/WatermarkController.h"
@@ -136,19 +137,10 @@ void AppController::addImageWatermark()
     if (image.isNull()) {
         if (m_watermarkMessage)
             m_watermarkMessage->close();
-        auto *box = new QMessageBox(parentWindow);
-        box->setObjectName(QStringLiteral("watermarkMessage"));
-        box->setIcon(QMessageBox::Warning);
         const QString text = tr("The image \"%1\" could not be opened.").arg(PathExtensions::lastPathComponent(chosen));
         const QString informative = tr("Choose an image file in a format that can be read, such as PNG or JPEG.");
-        box->setText(text);
-        box->setInformativeText(informative);
-        box->setTextFormat(Qt::PlainText);
-        box->setStandardButtons(QMessageBox::Ok);
-        box->setWindowModality(Qt::WindowModal);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        m_watermarkMessage = box;
-        box->open();
+        m_watermarkMessage = MessageSheet::open(parentWindow, QStringLiteral("watermarkMessage"), QMessageBox::Warning,
+                                                text, informative);
         Q_EMIT watermarkMessageShown(text, informative);
         return;
     }

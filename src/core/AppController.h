@@ -36,6 +36,9 @@ class ImageBrowserView;
 class QAction;
 class QFileDialog;
 class QMessageBox;
+namespace QueueInput {
+struct LocalPath;
+}
 
 // The main window's controller: the file queue, the batch export, the
 // watermark actions and the wiring of the selection to the preview, the
@@ -127,9 +130,16 @@ public:
     // background and appended in order (addingFinished when all are in).
     void addImagesFromDirectory(const QString &path);
     // Tests one file and queues it; false when it is rejected (a hidden name,
-    // no or an unopenable extension).
+    // no or an unopenable extension, not a readable regular file, a name that
+    // is not UTF-8) or already queued.
     bool addImageWithPath(const QString &path);
     static bool acceptsPathForAdding(const QString &path);
+    // Files not added again because they were already queued (the same file
+    // under any name), counted since the current adding began; 0 again after
+    // a removal.
+    int skippedFileCount() const { return m_skippedFileCount; }
+    // The message that names files refused for their names, while it shows.
+    QMessageBox *queueMessage() const;
     void removeItemsFromImageBrowserAtIndexes(const QList<qsizetype> &indexes);
     void setImageBrowserSelection();
     // Whether the search text occurs in the title, letters compared without
@@ -174,11 +184,24 @@ Q_SIGNALS:
     // Files being analysed for the queue: done of total in this run.
     void addingProgress(quint64 done, quint64 total);
     void addingFinished();
+    void skippedFileCountChanged(int count);
+    // A message about files that could not be added was shown to the user.
+    void queueMessageShown(const QString &text, const QString &informativeText);
 
 private:
     void announceCounts();
     // Analysed items in order; an index of -1 appends.
     void insertAnalysedItems(const QList<RQObjectPtr> &items, const QList<qsizetype> &indexes);
+    // Tests the files, leaves out those already queued, and submits the rest
+    // for analysis, appended (index -1) or at a displayed index. Returns how
+    // many were submitted.
+    qsizetype queueFiles(const QList<QueueInput::LocalPath> &candidates, qsizetype index);
+    void setSkippedFileCount(int count);
+    void showUndecodableNames(const QStringList &paths);
+    // The queue's open panel and messages belong to the queue panel while it shows.
+    QWidget *queueDialogParent() const;
+    QPointer<QMessageBox> m_queueMessage;
+    int m_skippedFileCount = 0;
     class QueueLoader *m_queueLoader = nullptr;
     bool m_changingQueue = false; // the browser's selection changes meanwhile are not the user's
     int m_announcedDisplayed = 0;

@@ -81,9 +81,21 @@ QueuePanel::QueuePanel(QWidget *parent)
     bottom->addWidget(m_addButton);
     bottom->addWidget(m_removeButton);
     bottom->addSpacing(8);
-    m_countsLabel = new QLabel(m_bottomBar);
+    // The counts, and under them how many files of the last adding were
+    // queued already.
+    auto *countsColumn = new QWidget(m_bottomBar);
+    auto *counts = new QVBoxLayout(countsColumn);
+    counts->setContentsMargins(0, 0, 0, 0);
+    counts->setSpacing(0);
+    m_countsLabel = new QLabel(countsColumn);
     m_countsLabel->setObjectName(QStringLiteral("countsLabel"));
-    bottom->addWidget(m_countsLabel);
+    counts->addWidget(m_countsLabel);
+    m_skippedLabel = new QLabel(countsColumn);
+    m_skippedLabel->setObjectName(QStringLiteral("skippedLabel"));
+    m_skippedLabel->setToolTip(tr("Files already in the queue are not added again."));
+    m_skippedLabel->hide();
+    counts->addWidget(m_skippedLabel);
+    bottom->addWidget(countsColumn);
     m_progressBar = new QProgressBar(m_bottomBar);
     m_progressBar->setObjectName(QStringLiteral("addingProgress"));
     m_progressBar->setFixedWidth(190);
@@ -123,6 +135,24 @@ QString QueuePanel::countsText(int displayed, int total, bool filtered)
     return total == 1 ? tr("1 video") : tr("%1 videos").arg(total);
 }
 
+QString QueuePanel::skippedText(int skipped)
+{
+    return skipped == 1 ? tr("1 duplicate skipped") : tr("%1 duplicates skipped").arg(skipped);
+}
+
+void QueuePanel::updateSkipped()
+{
+    // While files are added the progress says it, then the label under the
+    // counts.
+    const int skipped = m_controller ? m_controller->skippedFileCount() : 0;
+    QString progress = tr("Adding %1 of %2").arg(m_progressBar->value()).arg(m_progressBar->maximum());
+    if (skipped > 0)
+        progress = tr("%1 (%2 skipped)").arg(progress).arg(skipped);
+    m_progressBar->setFormat(progress);
+    m_skippedLabel->setText(skippedText(skipped));
+    m_skippedLabel->setVisible(skipped > 0 && m_progressBar->isHidden());
+}
+
 void QueuePanel::updateCounts()
 {
     const int displayed = m_controller ? m_controller->numberOfDisplayedItems() : 0;
@@ -158,14 +188,19 @@ void QueuePanel::bindController(AppController *controller)
     connect(controller, &AppController::addingProgress, this, [this](quint64 done, quint64 total) {
         if (total == 0 || done >= total) {
             m_progressBar->hide();
+            updateSkipped();
             return;
         }
         m_progressBar->setRange(0, int(std::min<quint64>(total, INT_MAX)));
         m_progressBar->setValue(int(std::min<quint64>(done, INT_MAX)));
-        m_progressBar->setFormat(tr("Adding %1 of %2").arg(done).arg(total));
         m_progressBar->show();
+        updateSkipped();
     });
-    connect(controller, &AppController::addingFinished, m_progressBar, &QWidget::hide);
+    connect(controller, &AppController::addingFinished, this, [this] {
+        m_progressBar->hide();
+        updateSkipped();
+    });
+    connect(controller, &AppController::skippedFileCountChanged, this, &QueuePanel::updateSkipped);
     updateCounts();
 }
 

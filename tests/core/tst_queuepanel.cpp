@@ -135,6 +135,13 @@ private Q_SLOTS:
         QCOMPARE(panel->countsLabel()->text(), QStringLiteral("3 videos"));
         QVERIFY(panel->removeButton()->isEnabled());
         QVERIFY(panel->progressBar()->isHidden());
+        QVERIFY(panel->skippedLabel()->isHidden());
+
+        // The same folder again adds nothing and says so, until a removal.
+        controller->addImagesFromDirectory(dir.path());
+        QCOMPARE(controller->totalNumberOfItems(), 3);
+        QVERIFY(!panel->skippedLabel()->isHidden());
+        QCOMPARE(panel->skippedLabel()->text(), QStringLiteral("3 duplicates skipped"));
 
         panel->searchField()->setText(QStringLiteral("ALPHA"));
         QCOMPARE(controller->numberOfDisplayedItems(), 1);
@@ -154,6 +161,7 @@ private Q_SLOTS:
         QCOMPARE(controller->numberOfDisplayedItems(), 1);
         QCOMPARE(controller->inputFileArrayController->objectAt(0)->imageTitle(), QStringLiteral("alpha.mp4"));
         QCOMPARE(panel->browserView()->selectionIndexes(), QList<qsizetype>{0});
+        QVERIFY(panel->skippedLabel()->isHidden());
     }
 };
 
