@@ -1,14 +1,19 @@
 // Runs one batch export through the application's own export driver with no
 // window shown: the save panel is answered in code, the sheets are offscreen.
 //
-//   export-bench --option N --out DIR [--name NAME] [--commands FILE]
+//   export-bench --option N --out DIR [--name NAME] [--commands FILE] [--replace]
 //                [--text TEXT | --image FILE] [--pos X,Y] [--meta KEY=VALUE]... FILE...
 //
 // NAME is the name typed in the save panel (default: the proposed name; an
 // extension is dropped as the panel does). Prints one line per item:
-// input, output, exit status, seconds (tab-separated), then the batch's
-// wall time. --commands writes each item's ffmpeg command, shell-quoted, one
-// per line. Exits 1 when an item failed, 2 when the batch did not start.
+// input, output, exit status ("skipped" for an item not exported because its
+// output exists), seconds (tab-separated), then the batch's wall time.
+// --commands writes each item's ffmpeg command, shell-quoted, one per line,
+// writing to the output's own name. An output that exists already is kept
+// and its item skipped, unless --replace is given. Exits 1 when an item
+// failed or was skipped, 2 when the batch did not start, and 128 plus the
+// signal's number when SIGTERM, SIGINT or SIGHUP ended it (ffmpeg stopped,
+// the unfinished file and the watermark image deleted).
 //
 // --text or --image adds a text or an image watermark, laid out over the
 // 800x450 preview of the first file; --pos gives its anchored position as
@@ -32,6 +37,7 @@
 #include "platform/Settings.h"
 #include "platform/SizeText.h"
 #include "platform/SoundPlayer.h"
+#include "platform/TerminationSignals.h"
 #include "watermark/CustomImageView.h"
 #include "watermark/CustomTextView.h"
 #include "watermark/ImageProcessor.h"
@@ -61,7 +67,7 @@ QString shellQuoted(const QString &argument)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: export-bench --option N --out DIR [--name NAME] [--commands FILE]\n"
+    std::fprintf(stderr, "usage: export-bench --option N --out DIR [--name NAME] [--commands FILE] [--replace]\n"
                          "                    [--text TEXT | --image FILE] [--pos X,Y] [--meta KEY=VALUE]... FILE...\n"
                          "KEY: author, copyright, title, description, album, track, genre or comments\n");
     return 2;
@@ -120,6 +126,7 @@ int main(int argc, char *argv[])
                                QStringLiteral("description"), QStringLiteral("album"), QStringLiteral("track"),
                                QStringLiteral("genre"), QStringLiteral("comments")};
     QStringList tagTexts(tagNames.size());
+    bool replace = false;
     QStringList files;
     const QStringList args = QCoreApplication::arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -145,7 +152,8 @@ int main(int argc, char *argv[])
             if (!tag.contains(QLatin1Char('=')) || field < 0)
                 return usage();
             tagTexts[field] = tag.section(QLatin1Char('='), 1);
-        }
+        } else if (arg == QLatin1String("--replace"))
+            replace = true;
         else if (arg.startsWith(QLatin1String("--")))
             return usage();
         else
@@ -227,8 +235,21 @@ int main(int argc, char *argv[])
                      [](const QString &text, const QString &informative) {
                          std::fprintf(stderr, "%s\n%s\n", qPrintable(text), qPrintable(informative));
                      });
+    controller.existingOutputsResponder = [replace](const QStringList &) {
+        return replace ? AppController::ExistingOutputsAnswer::Replace : AppController::ExistingOutputsAnswer::Skip;
+    };
     QObject::connect(&controller, &AppController::exportBatchFinished, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    // Ended by a signal as the application is: ffmpeg stopped, nothing
+    // unfinished left behind.
+    int endedBySignal = 0;
+    if (auto *terminationSignals = TerminationSignals::install(&app)) {
+        QObject::connect(terminationSignals, &TerminationSignals::received, &app, [&](int signalNumber) {
+            endedBySignal = signalNumber;
+            controller.terminateExport();
+            QCoreApplication::exit(TerminationSignals::exitStatusFor(signalNumber));
+        });
+    }
 
     QElapsedTimer timer;
     timer.start();
@@ -236,6 +257,8 @@ int main(int argc, char *argv[])
     if (!controller.isExporting())
         return 2;
     app.exec();
+    if (endedBySignal != 0)
+        return TerminationSignals::exitStatusFor(endedBySignal);
     const double batchSeconds = double(timer.nsecsElapsed()) / 1e9;
 
     QTextStream out(stdout);
@@ -243,8 +266,9 @@ int main(int argc, char *argv[])
     for (const AppController::ExportResult &result : controller.exportResults()) {
         const int status = result.status == AppController::ExportResult::Succeeded ? 0 : result.exitCode == 0 ? 1 : result.exitCode;
         failed = failed || result.status != AppController::ExportResult::Succeeded;
-        out << result.inputPath << '\t' << result.outputPath << '\t' << status << '\t'
-            << QString::number(result.seconds, 'f', 3);
+        out << result.inputPath << '\t' << result.outputPath << '\t'
+            << (result.status == AppController::ExportResult::Skipped ? QStringLiteral("skipped") : QString::number(status))
+            << '\t' << QString::number(result.seconds, 'f', 3);
         if (!result.error.isEmpty())
             out << '\t' << result.error;
         out << '\n';
@@ -257,8 +281,14 @@ int main(int argc, char *argv[])
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             QTextStream commands(&file);
             for (const AppController::ExportResult &result : controller.exportResults()) {
+                if (result.arguments.isEmpty())
+                    continue;
+                // The command as it would write the output itself, not the
+                // export's temporary file.
+                QStringList arguments = result.arguments;
+                arguments.last() = result.outputPath;
                 QStringList quoted;
-                for (const QString &argument : result.arguments)
+                for (const QString &argument : std::as_const(arguments))
                     quoted << shellQuoted(controller.withKeptPng(argument));
                 commands << quoted.join(QLatin1Char(' ')) << '\n';
             }

@@ -261,14 +261,16 @@ QStringList AppController::watermarkArgumentsForItem(const RQObjectPtr &item, QS
     const QPointF position = controller->calculateWatermarkPosition(size, QSizeF(W, H), true);
     if (!std::isfinite(position.x()) || !std::isfinite(position.y()))
         return fail(tr("The watermark's position could not be worked out for this file."));
+    if (position.x() >= W || position.y() >= H || position.x() + size.width() <= 0 || position.y() + size.height() <= 0)
+        return fail(tr("The watermark would fall outside the picture of this file."));
 
     // ffmpeg turns a rotated input upright before the graph sees it, and the
     // item's width and height are those of the upright picture. A picture of
     // non-square pixels is first scaled to square ones, as the preview showed
     // it, whatever pixel shapes the output format can carry.
     const bool squarePixels = item->displayWidth() == item->width() && item->displayHeight() == item->height();
+    const QSize picture{int(W), int(H)};
     const QString graph = WatermarkGraph::filterGraph(png, item->rotation(), position, true,
-                                                      WatermarkGraph::outputSteps(),
-                                                      squarePixels ? QSize() : QSize(int(W), int(H)));
+                                                      pictureStepsForItem(picture), squarePixels ? QSize() : picture);
     return {QStringLiteral("-vf"), graph, outputFilePath};
 }

@@ -28,4 +28,13 @@ QStringList metadataArguments(const QMap<QString, QString> &metaDataDict, const 
 // (the ffmpeg could not be asked) the arguments are returned unchanged.
 QStringList argumentsForAvailableEncoders(const QStringList &arguments, const QSet<QString> &encoders);
 
+// Whether the arguments name an encoder that this ffmpeg may lack and that
+// argumentsForAvailableEncoders would replace: only then is ffmpeg asked for
+// its encoders.
+bool mayNeedEncoderList(const QStringList &arguments);
+
+// Whether the arguments' video encoder refuses odd widths and heights
+// (libx264 and wmv2 do; mpeg4, mpeg1video and libvpx take them).
+bool needsEvenPictureSize(const QStringList &arguments);
+
 } // namespace ArrayExtensions

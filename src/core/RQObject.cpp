@@ -86,6 +86,7 @@ QString RQObject::pathExtension() const
 void RQObject::populateDataWithPath(const QString &path, MediaInfoWrapper &mediaInfo)
 {
     m_path = path;
+    m_fileStamp = FileStamp::of(path);
 
     const QFileInfo info(path);
     m_filename = PathExtensions::lastPathComponent(path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileStamp.h"
 #include "platform/MovieTime.h"
 
 #include <QString>
@@ -57,6 +58,11 @@ public:
     const QString &dimensionAttribute() const { return m_dimensionAttribute; }
     void setDimensionAttribute(const QString &v) { m_dimensionAttribute = v; }
 
+    // The file as it was when it was analysed (its size, modification time
+    // and identity), to tell later whether it changed.
+    const FileStamp &fileStamp() const { return m_fileStamp; }
+    void setFileStamp(const FileStamp &v) { m_fileStamp = v; }
+
     // As a browser item.
     QString imageUID() const { return m_path; }
     QString imageRepresentation() const { return m_path; }
@@ -90,6 +96,7 @@ private:
     QString m_sizeAttribute;
     QString m_durationAttribute;
     QString m_dimensionAttribute;
+    FileStamp m_fileStamp;
 };
 
 using RQObjectPtr = std::shared_ptr<RQObject>;

@@ -92,9 +92,12 @@ QString escapeMoviePath(const QString &path)
     return escapeGraphText(escapeOptionValue(path));
 }
 
-QString outputSteps()
+QString outputSteps(bool evenSize)
 {
-    return QStringLiteral("format=yuv420p");
+    QString steps = QStringLiteral("format=yuv420p");
+    if (evenSize)
+        steps += QStringLiteral(",crop=trunc(iw/2)*2:trunc(ih/2)*2:0:0");
+    return steps;
 }
 
 QString filterGraph(const QString &pngPath, std::int64_t rotation, QPointF position, bool inputTurnedUpright,

@@ -53,8 +53,11 @@ QString escapeGraphText(const QString &text);
 // path reaches the movie source unchanged ("/tmp/Renquil-X.png" stays as it is).
 QString escapeMoviePath(const QString &path);
 
-// The steps that end the picture of every export: "format=yuv420p".
-QString outputSteps();
+// The steps that end the picture of every export: "format=yuv420p", and
+// with evenSize a crop to the even width and height at or below the
+// picture's (for encoders that refuse odd sizes):
+// "format=yuv420p,crop=trunc(iw/2)*2:trunc(ih/2)*2:0:0".
+QString outputSteps(bool evenSize = false);
 
 // The whole graph, ended by finalSteps after the overlay. The position must
 // be finite; it counts in pixels of the picture at squarePixels when that is

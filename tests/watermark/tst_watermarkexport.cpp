@@ -164,6 +164,8 @@ private Q_SLOTS:
         app->savePanelResponder = [this](QFileDialog &, const QString &) {
             return QDir(out.path()).filePath(QStringLiteral("Filename-wm.mov"));
         };
+        // Every test exports into the same folder.
+        app->existingOutputsResponder = [](const QStringList &) { return AppController::ExistingOutputsAnswer::Replace; };
         ui->show();
         QVERIFY(QTest::qWaitForWindowExposed(ui->mainWindow));
     }
@@ -412,24 +414,29 @@ private Q_SLOTS:
         QVERIFY(!boundingBox(firstFrame(output(wide)), isRed).isEmpty());
     }
 
-    // Sources beyond 8-bit 4:2:0 through every format with an image
-    // watermark, one batch per format: the encoder always gets a plain 4:2:0
-    // picture, never one with alpha.
+    // Sources beyond 8-bit 4:2:0, and of odd sizes, through every format with
+    // an image watermark, one batch per format: the encoder always gets a
+    // plain 4:2:0 picture (never one with alpha) of a size it takes.
     void sourcesInEveryFormat_data()
     {
         QTest::addColumn<qint64>("option");
+        QTest::addColumn<bool>("watermarked");
         const struct {
             qint64 option;
             const char *format;
         } options[] = {{0, "mov"}, {1, "avi"}, {2, "mp4"}, {3, "flv"}, {4, "mkv"},
                        {5, "m4v"}, {6, "mpg"}, {7, "wmv"}, {8, "webm"}};
         for (const auto &o : options)
-            QTest::addRow("%s", o.format) << o.option;
+            QTest::addRow("%s", o.format) << o.option << true;
+        // Without a watermark too, for the encoder that takes 4:2:0 only when
+        // it is told to.
+        QTest::newRow("mp4, no watermark") << qint64(2) << false;
     }
 
     void sourcesInEveryFormat()
     {
         QFETCH(qint64, option);
+        QFETCH(bool, watermarked);
         const struct {
             const char *name;
             QSize size;
@@ -439,6 +446,7 @@ private Q_SLOTS:
             {"h264-444.mp4", {160, 90}, {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv444p"}},
             {"prores422.mov", {160, 90}, {"-c:v", "prores_ks", "-profile:v", "2", "-pix_fmt", "yuv422p10le"}},
             {"mjpeg422.avi", {160, 90}, {"-c:v", "mjpeg", "-pix_fmt", "yuvj422p"}},
+            {"odd size.mkv", {321, 181}, {"-c:v", "mpeg4"}},
         };
         QStringList paths;
         for (const auto &source : sources) {
@@ -449,10 +457,13 @@ private Q_SLOTS:
         const QString png = redMark(files.path());
         QVERIFY(!png.isEmpty());
         queue(paths);
-        watermark->imageView->setImagePos(QSizeF(0.1, 0.2)); // left, 20 % up
-        addImageWatermark(png);
-        QCOMPARE(watermark->option(), WatermarkOptionImage);
-        const QSizeF markSize = watermark->imageView->imageSize();
+        QSizeF markSize;
+        if (watermarked) {
+            watermark->imageView->setImagePos(QSizeF(0.1, 0.2)); // left, 20 % up
+            addImageWatermark(png);
+            QCOMPARE(watermark->option(), WatermarkOptionImage);
+            markSize = watermark->imageView->imageSize();
+        }
         app->setExportOption(option);
         QVERIFY(exportAll());
         QCOMPARE(app->exportResults().size(), qsizetype(std::size(sources)));
@@ -465,9 +476,16 @@ private Q_SLOTS:
             const double duration = Fixtures::probe(video, QStringLiteral("format=duration")).toDouble();
             QVERIFY2(duration > 0.8 && duration < 1.3, qPrintable(QString::number(duration)));
 
+            // Odd sizes lose their last column or row where the encoder needs even ones.
+            const bool evenOnly = option != 1 && option != 6 && option != 8;
+            const QSize frameSize = evenOnly ? QSize(size.width() / 2 * 2, size.height() / 2 * 2) : size;
             const QImage frame = firstFrame(video);
-            QCOMPARE(frame.size(), size);
+            QCOMPARE(frame.size(), frameSize);
             const QRect red = boundingBox(frame, isRed);
+            if (!watermarked) {
+                QVERIFY(red.isEmpty());
+                continue;
+            }
             // The mark where it was placed: 10 % from the left, 20 % up.
             const QRectF expected(QPointF(0.1 * size.width(), 0.8 * size.height() - markSize.height()), markSize);
             QVERIFY2(!red.isEmpty() && expected.adjusted(-2, -2, 2, 2).contains(QRectF(red))
