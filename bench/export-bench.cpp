@@ -1,14 +1,19 @@
 // Runs one batch export through the application's own export driver with no
 // window shown: the save panel is answered in code, the sheets are offscreen.
 //
-//   export-bench --option N --out DIR [--name NAME] [--commands FILE]
-//                [--text TEXT | --image FILE] [--pos X,Y] FILE...
+//   export-bench --option N --out DIR [--name NAME] [--commands FILE] [--replace]
+//                [--text TEXT | --image FILE] [--pos X,Y] [--meta KEY=VALUE]... FILE...
 //
 // NAME is the name typed in the save panel (default: the proposed name; an
 // extension is dropped as the panel does). Prints one line per item:
-// input, output, exit status, seconds (tab-separated), then the batch's
-// wall time. --commands writes each item's ffmpeg command, shell-quoted, one
-// per line. Exits 1 when an item failed, 2 when the batch did not start.
+// input, output, exit status ("skipped" for an item not exported because its
+// output exists), seconds (tab-separated), then the batch's wall time.
+// --commands writes each item's ffmpeg command, shell-quoted, one per line,
+// writing to the output's own name. An output that exists already is kept
+// and its item skipped, unless --replace is given. Exits 1 when an item
+// failed or was skipped, 2 when the batch did not start, and 128 plus the
+// signal's number when SIGTERM, SIGINT or SIGHUP ended it (ffmpeg stopped,
+// the unfinished file and the watermark image deleted).
 //
 // --text or --image adds a text or an image watermark, laid out over the
 // 800x450 preview of the first file; --pos gives its anchored position as
@@ -16,18 +21,23 @@
 // left (bottom) margin, a negative one (-0 too) minus the right (top) margin.
 // With --commands, each item's watermark PNG is kept beside the commands
 // file so that the commands can be run again.
+//
+// --meta sets one tag, as typed and confirmed in the metadata editor; KEY is
+// author, copyright, title, description, album, track, genre or comments.
 
 #include "core/AppController.h"
 #include "core/AppDelegate.h"
 #include "core/BorderlessWindow.h"
 #include "core/ExportInterface.h"
 #include "core/WatermarkGraph.h"
+#include "mediainfo/InspectorController.h"
 #include "mediainfo/MediaInfoWrapper.h"
 #include "platform/ArrayController.h"
 #include "platform/ProcessLocale.h"
 #include "platform/Settings.h"
 #include "platform/SizeText.h"
 #include "platform/SoundPlayer.h"
+#include "platform/TerminationSignals.h"
 #include "watermark/CustomImageView.h"
 #include "watermark/CustomTextView.h"
 #include "watermark/ImageProcessor.h"
@@ -39,6 +49,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -56,8 +67,9 @@ QString shellQuoted(const QString &argument)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: export-bench --option N --out DIR [--name NAME] [--commands FILE]\n"
-                         "                    [--text TEXT | --image FILE] [--pos X,Y] FILE...\n");
+    std::fprintf(stderr, "usage: export-bench --option N --out DIR [--name NAME] [--commands FILE] [--replace]\n"
+                         "                    [--text TEXT | --image FILE] [--pos X,Y] [--meta KEY=VALUE]... FILE...\n"
+                         "KEY: author, copyright, title, description, album, track, genre or comments\n");
     return 2;
 }
 
@@ -109,6 +121,12 @@ int main(int argc, char *argv[])
     QString text;
     QString image;
     QString position = QStringLiteral("0,0");
+    // The metadata editor's fields, in its order, and what --meta typed in them.
+    const QStringList tagNames{QStringLiteral("author"), QStringLiteral("copyright"), QStringLiteral("title"),
+                               QStringLiteral("description"), QStringLiteral("album"), QStringLiteral("track"),
+                               QStringLiteral("genre"), QStringLiteral("comments")};
+    QStringList tagTexts(tagNames.size());
+    bool replace = false;
     QStringList files;
     const QStringList args = QCoreApplication::arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -128,6 +146,14 @@ int main(int argc, char *argv[])
             image = QFileInfo(args.at(++i)).absoluteFilePath();
         else if (arg == QLatin1String("--pos") && hasValue)
             position = args.at(++i);
+        else if (arg == QLatin1String("--meta") && hasValue) {
+            const QString tag = args.at(++i);
+            const qsizetype field = tagNames.indexOf(tag.section(QLatin1Char('='), 0, 0));
+            if (!tag.contains(QLatin1Char('=')) || field < 0)
+                return usage();
+            tagTexts[field] = tag.section(QLatin1Char('='), 1);
+        } else if (arg == QLatin1String("--replace"))
+            replace = true;
         else if (arg.startsWith(QLatin1String("--")))
             return usage();
         else
@@ -161,6 +187,15 @@ int main(int argc, char *argv[])
     watermark.textView = new CustomTextView(overlay);
     watermark.awakeFromNib();
     controller.watermarkController = &watermark;
+
+    // The metadata editor, confirmed with the --meta tags.
+    InspectorController inspector;
+    inspector.loadPanel(&window);
+    const QList<QLineEdit *> tagFields = inspector.metadataFields();
+    for (qsizetype i = 0; i < tagFields.size(); ++i)
+        tagFields.at(i)->setText(tagTexts.at(i));
+    inspector.finishEditingMetadata();
+    controller.inspectorController = &inspector;
     controller.imageView = watermark.imageView;
     controller.overlayWindow = overlay;
 
@@ -200,8 +235,21 @@ int main(int argc, char *argv[])
                      [](const QString &text, const QString &informative) {
                          std::fprintf(stderr, "%s\n%s\n", qPrintable(text), qPrintable(informative));
                      });
+    controller.existingOutputsResponder = [replace](const QStringList &) {
+        return replace ? AppController::ExistingOutputsAnswer::Replace : AppController::ExistingOutputsAnswer::Skip;
+    };
     QObject::connect(&controller, &AppController::exportBatchFinished, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    // Ended by a signal as the application is: ffmpeg stopped, nothing
+    // unfinished left behind.
+    int endedBySignal = 0;
+    if (auto *terminationSignals = TerminationSignals::install(&app)) {
+        QObject::connect(terminationSignals, &TerminationSignals::received, &app, [&](int signalNumber) {
+            endedBySignal = signalNumber;
+            controller.terminateExport();
+            QCoreApplication::exit(TerminationSignals::exitStatusFor(signalNumber));
+        });
+    }
 
     QElapsedTimer timer;
     timer.start();
@@ -209,6 +257,8 @@ int main(int argc, char *argv[])
     if (!controller.isExporting())
         return 2;
     app.exec();
+    if (endedBySignal != 0)
+        return TerminationSignals::exitStatusFor(endedBySignal);
     const double batchSeconds = double(timer.nsecsElapsed()) / 1e9;
 
     QTextStream out(stdout);
@@ -216,8 +266,9 @@ int main(int argc, char *argv[])
     for (const AppController::ExportResult &result : controller.exportResults()) {
         const int status = result.status == AppController::ExportResult::Succeeded ? 0 : result.exitCode == 0 ? 1 : result.exitCode;
         failed = failed || result.status != AppController::ExportResult::Succeeded;
-        out << result.inputPath << '\t' << result.outputPath << '\t' << status << '\t'
-            << QString::number(result.seconds, 'f', 3);
+        out << result.inputPath << '\t' << result.outputPath << '\t'
+            << (result.status == AppController::ExportResult::Skipped ? QStringLiteral("skipped") : QString::number(status))
+            << '\t' << QString::number(result.seconds, 'f', 3);
         if (!result.error.isEmpty())
             out << '\t' << result.error;
         out << '\n';
@@ -230,8 +281,14 @@ int main(int argc, char *argv[])
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             QTextStream commands(&file);
             for (const AppController::ExportResult &result : controller.exportResults()) {
+                if (result.arguments.isEmpty())
+                    continue;
+                // The command as it would write the output itself, not the
+                // export's temporary file.
+                QStringList arguments = result.arguments;
+                arguments.last() = result.outputPath;
                 QStringList quoted;
-                for (const QString &argument : result.arguments)
+                for (const QString &argument : std::as_const(arguments))
                     quoted << shellQuoted(controller.withKeptPng(argument));
                 commands << quoted.join(QLatin1Char(' ')) << '\n';
             }

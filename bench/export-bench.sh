@@ -50,14 +50,14 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f\n", a / b }'; }
 
 # A first batch writes the commands and warms the caches.
 mkdir -p "$WORK/commands"
-"$BENCH" --option "$OPTION" --out "$WORK/out" --commands "$WORK/commands/commands.sh" "$@" "$WORK"/in/*.mp4 >/dev/null 2>&1
+"$BENCH" --option "$OPTION" --out "$WORK/out" --replace --commands "$WORK/commands/commands.sh" "$@" "$WORK"/in/*.mp4 >/dev/null 2>&1
 
 : >"$WORK/driver" ; : >"$WORK/batch" ; : >"$WORK/loop"
 round=1
 while [ $round -le 5 ]; do
     rm -rf "$WORK/out" && mkdir -p "$WORK/out" # each round writes new files
     start=$(now)
-    "$BENCH" --option "$OPTION" --out "$WORK/out" "$@" "$WORK"/in/*.mp4 >"$WORK/report" 2>/dev/null
+    "$BENCH" --option "$OPTION" --out "$WORK/out" --replace "$@" "$WORK"/in/*.mp4 >"$WORK/report" 2>/dev/null
     end=$(now)
     elapsed "$start" "$end" >>"$WORK/driver"
     sed -n 's/^batch\t//p' "$WORK/report" >>"$WORK/batch"

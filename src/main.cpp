@@ -1,6 +1,8 @@
+#include "core/AppController.h"
 #include "core/AppDelegate.h"
 #include "core/MainInterface.h"
 #include "platform/ProcessLocale.h"
+#include "platform/TerminationSignals.h"
 
 #include <QApplication>
 
@@ -16,6 +18,15 @@ int main(int argc, char *argv[])
 
     AppDelegate::initialize();
     MainInterface interface;
+    // SIGTERM, SIGINT and SIGHUP end the program as Quit does: a running
+    // export is stopped and its unfinished files are deleted.
+    if (auto *terminationSignals = TerminationSignals::install(&app)) {
+        QObject::connect(terminationSignals, &TerminationSignals::received, &app, [&interface](int signalNumber) {
+            interface.appController->terminateExport();
+            QApplication::closeAllWindows();
+            QCoreApplication::exit(TerminationSignals::exitStatusFor(signalNumber));
+        });
+    }
     interface.show();
     return app.exec();
 }

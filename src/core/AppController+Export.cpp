@@ -4,11 +4,12 @@
 #include "core/ExportConstants.h"
 #include "core/PathExtensions.h"
 #include "core/ProgressSheet.h"
+#include "core/QueueInput.h"
 #include "core/String+Extensions.h"
-#include "core/TaskWrapper.h"
+#include "core/WatermarkGraph.h"
 #include "mediainfo/InspectorController.h"
 #include "platform/ArrayController.h"
-#include "platform/FfmpegEncoders.h"
+#include "platform/MessageSheet.h"
 #include "platform/SoundPlayer.h"
 #include "watermark/WatermarkController.h"
 
@@ -27,109 +28,26 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-
-#include <sys/stat.h>
 
 namespace {
 
 // How long ffmpeg gets to exit after a terminate request before it is killed.
 constexpr int TerminateTimeoutMs = 3000;
-// The number of ffmpeg's output lines kept per item for its error report.
-constexpr qsizetype KeptOutputLines = 40;
+// How many existing outputs the question names.
+constexpr qsizetype NamedExistingOutputs = 5;
 
-// The leading decimal number of a text, as a number reader would take it
-// (leading white space skipped, optional sign, fraction, exponent); 0 when
-// the text does not start with one.
-double leadingDouble(QStringView text)
+// Anything at the path, also a link that leads nowhere.
+bool pathIsTaken(const QString &path)
 {
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i).isSpace())
-        ++i;
-    QByteArray ascii;
-    for (; i < text.size() && text.at(i).unicode() < 0x80; ++i)
-        ascii.append(char(text.at(i).unicode()));
-    const char *begin = ascii.constData();
-    const char *end = begin + ascii.size();
-    bool negative = false;
-    if (begin != end && (*begin == '+' || *begin == '-')) {
-        negative = *begin == '-';
-        ++begin;
-    }
-    if (begin == end || !((*begin >= '0' && *begin <= '9') || *begin == '.'))
-        return 0.0;
-    double value = 0.0;
-    const auto result = std::from_chars(begin, end, value, std::chars_format::general);
-    if (result.ec != std::errc() || !std::isfinite(value))
-        return 0.0;
-    return negative ? -value : value;
-}
-
-bool isProgressLine(const QString &line)
-{
-    return line.contains(QLatin1String("time=")) && line.contains(QLatin1String("bitrate="));
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
 }
 
 } // namespace
 
 // ---------------------------------------------------------------------------
 // Pure pieces
-
-std::optional<double> AppController::elapsedSecondsFromOutput(const QString &chunk)
-{
-    const qsizetype start = chunk.indexOf(QLatin1String("time="));
-    if (start < 0)
-        return std::nullopt;
-    QStringView rest = QStringView(chunk).mid(start + 5);
-    const qsizetype next = rest.indexOf(QLatin1String("time="));
-    if (next >= 0)
-        rest = rest.left(next);
-    const qsizetype bitrate = rest.indexOf(QLatin1String("bitrate="));
-    if (bitrate >= 0)
-        rest = rest.left(bitrate);
-    while (!rest.isEmpty() && (rest.front() == QLatin1Char(' ') || rest.front() == QLatin1Char('\t')))
-        rest = rest.mid(1);
-    while (!rest.isEmpty() && (rest.back() == QLatin1Char(' ') || rest.back() == QLatin1Char('\t')))
-        rest.chop(1);
-    const QList<QStringView> fields = rest.split(QLatin1Char(':'));
-    // "N/A", or anything else that is not hours:minutes:seconds, tells nothing.
-    if (fields.size() < 3)
-        return std::nullopt;
-    const double hours = leadingDouble(fields.at(0));
-    const double minutes = leadingDouble(fields.at(1));
-    const double seconds = leadingDouble(fields.at(2));
-    return hours * 3600.0 + minutes * 60.0 + seconds;
-}
-
-std::optional<double> AppController::progressForOutput(const QString &chunk, const std::optional<MovieTime> &duration)
-{
-    const std::optional<double> elapsed = elapsedSecondsFromOutput(chunk);
-    if (!elapsed || !duration || duration->timeScale == 0 || duration->isIndefinite())
-        return std::nullopt;
-    const std::int64_t wholeSeconds = duration->timeValue / duration->timeScale;
-    if (wholeSeconds <= 0)
-        return std::nullopt;
-    return *elapsed / double(wholeSeconds);
-}
-
-QString AppController::lastErrorLine(const QStringList &lines)
-{
-    QString fallback;
-    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
-        const QString line = it->trimmed();
-        if (line.isEmpty() || isProgressLine(line))
-            continue;
-        // ffmpeg's closing verdict says less than the line before it.
-        if (line == QLatin1String("Conversion failed!") || line.startsWith(QLatin1String("Exiting normally"))) {
-            if (fallback.isEmpty())
-                fallback = line;
-            continue;
-        }
-        return line;
-    }
-    return fallback;
-}
 
 QString AppController::canonicalPath(const QString &path)
 {
@@ -147,14 +65,24 @@ QString AppController::canonicalPath(const QString &path)
 QString AppController::exportConflict(const QStringList &inputPaths, const QStringList &outputPaths,
                                       const QStringList &queuePaths, const QString &outputName)
 {
-    QHash<QString, QString> queued; // canonical path -> path as queued
-    for (const QString &path : queuePaths)
+    // A file is known by its canonical path, and while it exists by its
+    // device and inode, which every name of it shares.
+    const auto keyOf = [](const QString &path) {
+        const QStringList keys = QueueInput::identityKeys(path);
+        return keys.size() > 1 ? keys.last() : canonicalPath(path);
+    };
+    QHash<QString, QString> queued; // canonical path or identity -> path as queued
+    for (const QString &path : queuePaths) {
         queued.insert(canonicalPath(path), path);
+        queued.insert(keyOf(path), path);
+    }
 
-    QHash<QString, qsizetype> written; // canonical output -> index of the item that writes it
+    QHash<QString, qsizetype> written; // output's identity -> index of the item that writes it
     for (qsizetype i = 0; i < outputPaths.size() && i < inputPaths.size(); ++i) {
-        const QString output = canonicalPath(outputPaths.at(i));
-        const auto input = queued.constFind(output);
+        const QString output = keyOf(outputPaths.at(i));
+        auto input = queued.constFind(output);
+        if (input == queued.constEnd())
+            input = queued.constFind(canonicalPath(outputPaths.at(i)));
         if (input != queued.constEnd())
             return tr("The output file \"%1\" would replace the queued video \"%2\". "
                       "Choose another folder or another name.")
@@ -180,18 +108,12 @@ QString AppController::exportConflict(const QStringList &inputPaths, const QStri
     return QString();
 }
 
-AppController::FileStamp AppController::stampOf(const QString &path)
+QString AppController::outputNameFromPath(const QString &confirmedPath)
 {
-    FileStamp stamp;
-    struct stat info;
-    const QByteArray native = QFile::encodeName(path);
-    if (::stat(native.constData(), &info) != 0)
-        return stamp;
-    stamp.exists = true;
-    stamp.size = qint64(info.st_size);
-    stamp.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + qint64(info.st_mtim.tv_nsec);
-    stamp.inode = quint64(info.st_ino);
-    return stamp;
+    const QString name = PathExtensions::lastPathComponent(confirmedPath);
+    if (name.lastIndexOf(QLatin1Char('.')) == 0)
+        return name;
+    return PathExtensions::baseName(confirmedPath);
 }
 
 // ---------------------------------------------------------------------------
@@ -251,7 +173,18 @@ std::optional<QString> AppController::runSavePanel(const QString &proposedName, 
 
 void AppController::exportVideo()
 {
-    if (m_exporting || inputFileArrayController->count() == 0)
+    if (m_exporting || m_existingAlert || inputFileArrayController->count() == 0)
+        return;
+
+    // The export takes the whole queue, or nothing.
+    const auto stillAdding = [this] {
+        if (!isAddingFiles())
+            return false;
+        showExportMessage(tr("Files are still being added to the queue."),
+                          tr("Export again once every file is in the queue."), false);
+        return true;
+    };
+    if (stillAdding())
         return;
 
     if (ffmpegPath.isEmpty() || !QFileInfo(ffmpegPath).isExecutable()) {
@@ -279,7 +212,7 @@ void AppController::exportVideo()
     if (!chosen)
         return;
     outputFileDir = PathExtensions::deletingLastPathComponent(*chosen);
-    outputFilename = PathExtensions::baseName(*chosen);
+    outputFilename = outputNameFromPath(*chosen);
 
     // Fix the batch: its items, the format and every output path.
     const qint64 option = exportOption();
@@ -307,189 +240,187 @@ void AppController::exportVideo()
         return;
     }
 
+    QStringList existing;
+    for (const QString &output : std::as_const(outputs)) {
+        if (pathIsTaken(output))
+            existing << output;
+    }
+    if (existing.isEmpty()) {
+        startBatch(items, outputs, existing, false, option);
+        return;
+    }
+    askAboutExistingOutputs(existing, [=, this](ExistingOutputsAnswer answer) {
+        if (answer == ExistingOutputsAnswer::Cancel || m_exporting || stillAdding())
+            return;
+        startBatch(items, outputs, existing, answer == ExistingOutputsAnswer::Replace, option);
+    });
+}
+
+void AppController::askAboutExistingOutputs(const QStringList &existing,
+                                            const std::function<void(ExistingOutputsAnswer)> &then)
+{
+    if (existingOutputsResponder) {
+        then(existingOutputsResponder(existing));
+        return;
+    }
+    QStringList names;
+    for (const QString &path : existing.mid(0, NamedExistingOutputs))
+        names << PathExtensions::lastPathComponent(path);
+    if (existing.size() > NamedExistingOutputs)
+        names << tr("and %1 more").arg(existing.size() - NamedExistingOutputs);
+    const QString text = existing.size() == 1
+        ? tr("\"%1\" already exists.").arg(PathExtensions::lastPathComponent(existing.first()))
+        : tr("%1 of the files to export already exist.").arg(existing.size());
+    auto *alert = MessageSheet::create(
+        parentWindow, QStringLiteral("existingOutputsAlert"), QMessageBox::Warning, text,
+        (existing.size() > 1 ? names.join(QLatin1Char('\n')) + QStringLiteral("\n\n") : QString())
+            + tr("Replace them with the new exports, skip those files, or cancel the export?"));
+    QPushButton *replace = alert->addButton(tr("Replace"), QMessageBox::DestructiveRole);
+    QPushButton *skip = alert->addButton(tr("Skip"), QMessageBox::AcceptRole);
+    QPushButton *cancel = alert->addButton(tr("Cancel"), QMessageBox::RejectRole);
+    alert->setDefaultButton(skip);
+    alert->setEscapeButton(cancel);
+    m_existingAlert = alert;
+    connect(alert, &QMessageBox::finished, this, [this, alert, replace, skip, then] {
+        if (m_existingAlert != alert)
+            return; // closed by quitting: no answer
+        m_existingAlert = nullptr;
+        const QAbstractButton *clicked = alert->clickedButton();
+        then(clicked == replace ? ExistingOutputsAnswer::Replace
+                                : clicked == skip ? ExistingOutputsAnswer::Skip : ExistingOutputsAnswer::Cancel);
+    });
+    alert->open();
+}
+
+QMessageBox *AppController::existingOutputsAlert() const
+{
+    return m_existingAlert;
+}
+
+void AppController::startBatch(const QList<RQObjectPtr> &items, const QStringList &outputs, const QStringList &existing,
+                               bool replace, qint64 option)
+{
+    QList<ExportBatch::Job> jobs;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        ExportBatch::Job job;
+        job.item = items.at(i);
+        job.outputPath = outputs.at(i);
+        const bool exists = existing.contains(job.outputPath);
+        job.skip = exists && !replace;
+        job.replace = exists && replace;
+        jobs << job;
+    }
+
     m_exporting = true;
     ++m_batchGeneration;
     m_batchExportOption = option;
     m_exportItems = items;
-    m_exportOutputs = outputs;
     m_exportResults.clear();
+    isCancelled = false;
     currentFileIndex = 0;
     setCurrentExportIndex(1);
-    // Asked once per ffmpeg: which encoders it has (a missing "libfaac" is
-    // replaced by the native "aac").
-    m_encoders = FfmpegEncoders::encodersOf(ffmpegPath);
 
+    m_batch = new ExportBatch(jobs, [this](const RQObjectPtr &item, const QString &outputPath) {
+        return commandForItem(item, outputPath);
+    }, this);
+    m_batch->setKillTimeout(TerminateTimeoutMs);
+    // Asked only when the option names an encoder that may be missing (a
+    // missing "libfaac" is replaced by the native "aac").
+    if (ArrayExtensions::mayNeedEncoderList(ArrayExtensions::argumentsFromExportOption(option)))
+        m_batch->setEncoderQuery(ffmpegPath);
+    connect(m_batch, &ExportBatch::itemStarted, this, &AppController::batchItemStarted);
+    connect(m_batch, &ExportBatch::progressChanged, this, &AppController::setProgressValue);
+    connect(m_batch, &ExportBatch::itemFinished, this, &AppController::batchItemFinished);
+    connect(m_batch, &ExportBatch::batchFinished, this, &AppController::endBatch);
+
+    if (auto *sheet = qobject_cast<ProgressSheet *>(progressSheet))
+        sheet->showItem(1, quint64(items.size()), PathExtensions::lastPathComponent(items.first()->path()));
     showProgressSheet();
-    startExporting();
+    m_batch->start();
 }
 
 // ---------------------------------------------------------------------------
-// One item after the other
+// One item's command
 
-void AppController::startExporting()
+QString AppController::pictureStepsForItem(QSize picture) const
 {
-    if (!isCancelled && currentFileIndex < std::uint64_t(m_exportItems.size())) {
-        workFile();
-        return;
-    }
-    endBatch();
+    const bool oddSize = picture.width() % 2 != 0 || picture.height() % 2 != 0;
+    const bool even = oddSize
+        && ArrayExtensions::needsEvenPictureSize(ArrayExtensions::argumentsFromExportOption(m_batchExportOption));
+    return WatermarkGraph::outputSteps(even);
 }
 
-void AppController::workFile()
+ExportBatch::Command AppController::commandForItem(const RQObjectPtr &item, const QString &outputPath)
 {
-    const RQObjectPtr item = m_exportItems.at(qsizetype(currentFileIndex));
+    ExportBatch::Command command;
     inputFilePath = item->path();
-    outputFilePath = m_exportOutputs.at(qsizetype(currentFileIndex));
-
-    if (auto *sheet = qobject_cast<ProgressSheet *>(progressSheet)) {
-        const QString name = item->filename().isEmpty() ? PathExtensions::lastPathComponent(item->path())
-                                                        : item->filename();
-        sheet->showItem(currentExportIndex(), quint64(m_exportItems.size()), name);
-    }
-    m_outputLines.clear();
-    m_partialLine.clear();
-    m_itemStartedMs = QDateTime::currentMSecsSinceEpoch();
-    m_outputStamp = stampOf(outputFilePath);
-
     QStringList arguments{ffmpegPath, QStringLiteral("-y"), QStringLiteral("-i"), inputFilePath};
+    const QSet<QString> encoders = m_batch ? m_batch->encoders() : QSet<QString>();
     arguments += ArrayExtensions::argumentsForAvailableEncoders(
-        ArrayExtensions::argumentsFromExportOption(m_batchExportOption), m_encoders);
+        ArrayExtensions::argumentsFromExportOption(m_batchExportOption), encoders);
     if (inspectorController)
-        arguments += ArrayExtensions::metadataArguments(inspectorController->metaDataDict());
+        arguments += ArrayExtensions::metadataArguments(inspectorController->metaDataDict(),
+                                                        StringExtensions::formatFromExportOption(m_batchExportOption));
     const WatermarkOption watermark = watermarkController ? watermarkController->option() : WatermarkOptionNone;
     if (watermark == WatermarkOptionNone) {
-        arguments << outputFilePath;
-    } else {
-        QString failure;
-        const QStringList group = watermarkArgumentsForItem(item, &failure);
-        if (!failure.isEmpty()) {
-            m_itemArguments = arguments;
-            itemFailedBeforeStart(failure);
-            return;
-        }
-        arguments += group;
+        // The picture the encoder takes: plain 4:2:0, even where it must be.
+        if (item->isMovie())
+            arguments << QStringLiteral("-vf") << pictureStepsForItem(QSize(int(item->width()), int(item->height())));
+        arguments << outputPath;
+        command.arguments = arguments;
+        return command;
     }
-    m_itemArguments = arguments;
 
-    ffmpegTask = new TaskWrapper(this, arguments, this);
-    ffmpegTask->setKillTimeout(TerminateTimeoutMs);
-    ffmpegTask->startProcess();
+    const QString previousPng = tempFileName;
+    QString failure;
+    QStringList group = watermarkArgumentsForItem(item, &failure);
+    if (tempFileName != previousPng)
+        command.temporaryFile = tempFileName;
+    if (!failure.isEmpty() || group.isEmpty()) {
+        command.failure = failure.isEmpty() ? tr("The watermark could not be prepared for this file.") : failure;
+        return command;
+    }
+    group.last() = outputPath;
+    command.arguments = arguments + group;
+    return command;
 }
 
-void AppController::itemFailedBeforeStart(const QString &failure)
-{
-    finishItem(ExportResult::Failed, failure, -1);
-    // Go on from the event loop, as after a process, so a run of failing
-    // items never nests.
-    const quint64 batch = m_batchGeneration;
-    QTimer::singleShot(0, this, [this, batch] {
-        if (!m_exporting || batch != m_batchGeneration)
-            return;
-        resetAfterExport();
-        updateFileList();
-        startExporting();
-    });
-}
+// ---------------------------------------------------------------------------
+// Listening to the batch
 
-void AppController::processStarted()
+void AppController::batchItemStarted(qsizetype index)
 {
+    if (!m_batch || index >= m_batch->jobs().size())
+        return;
+    const ExportBatch::Job &job = m_batch->jobs().at(index);
+    currentFileIndex = std::uint64_t(index);
+    inputFilePath = job.item->path();
+    outputFilePath = job.outputPath;
+    if (auto *sheet = qobject_cast<ProgressSheet *>(progressSheet)) {
+        const QString name = job.item->filename().isEmpty() ? PathExtensions::lastPathComponent(job.item->path())
+                                                            : job.item->filename();
+        sheet->showItem(currentExportIndex(), quint64(m_batch->jobs().size()), name);
+    }
     taskRunning = true;
     setProgressValue(0.0);
     if (progressIndicator)
         progressIndicator->setEnabled(true);
 }
 
-void AppController::appendOutput(const QString &output)
+void AppController::batchItemFinished(qsizetype)
 {
-    recordOutput(output);
-    // Only the displayed items of the batch are read, by their fixed position.
-    if (currentFileIndex >= std::uint64_t(m_exportItems.size()))
-        return;
-    const RQObjectPtr item = m_exportItems.at(qsizetype(currentFileIndex));
-    const std::optional<double> progress = progressForOutput(output, item->duration());
-    if (progress)
-        setProgressValue(*progress);
-}
-
-void AppController::recordOutput(const QString &output)
-{
-    for (const QChar c : output) {
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (!m_partialLine.trimmed().isEmpty() && !isProgressLine(m_partialLine)) {
-                m_outputLines << m_partialLine;
-                if (m_outputLines.size() > KeptOutputLines)
-                    m_outputLines.removeFirst();
-            }
-            m_partialLine.clear();
-        } else if (m_partialLine.size() < 4096) {
-            m_partialLine.append(c);
-        }
-    }
-}
-
-void AppController::processFinished()
-{
-    TaskWrapper *task = ffmpegTask;
-    if (!task)
-        return;
-    recordOutput(QStringLiteral("\n"));
-    if (task->succeeded()) {
-        finishItem(ExportResult::Succeeded, QString(), 0);
-    } else {
-        QString error;
-        if (task->failedToStart())
-            error = tr("ffmpeg could not be started: %1").arg(task->errorString());
-        else if (task->exitStatus() == QProcess::CrashExit)
-            error = tr("ffmpeg stopped unexpectedly.");
-        else
-            error = lastErrorLine(m_outputLines);
-        if (error.isEmpty())
-            error = tr("ffmpeg ended with exit status %1.").arg(task->exitCode());
-        deletePartialOutput();
-        finishItem(ExportResult::Failed, error, task->failedToStart() ? -1 : task->exitCode());
-    }
+    if (m_batch && !m_batch->results().isEmpty())
+        m_exportResults << m_batch->results().last();
     resetAfterExport();
     updateFileList();
-    startExporting();
-}
-
-void AppController::finishItem(ExportResult::Status status, const QString &error, int exitCode)
-{
-    ExportResult result;
-    result.inputPath = inputFilePath;
-    result.outputPath = outputFilePath;
-    result.status = status;
-    result.exitCode = exitCode;
-    result.seconds = double(QDateTime::currentMSecsSinceEpoch() - m_itemStartedMs) / 1000.0;
-    result.error = error;
-    result.arguments = m_itemArguments;
-    m_exportResults << result;
-}
-
-void AppController::deletePartialOutput()
-{
-    // Only what this item's ffmpeg wrote: an older file that it never
-    // opened stays as it was.
-    if (outputFilePath.isEmpty())
-        return;
-    const FileStamp now = stampOf(outputFilePath);
-    if (now.exists && !(m_outputStamp.exists && now == m_outputStamp))
-        QFile::remove(outputFilePath);
 }
 
 void AppController::resetAfterExport()
 {
     taskRunning = false;
-    if (!tempFileName.isEmpty())
-        QFile::remove(tempFileName);
     if (progressIndicator)
         progressIndicator->setEnabled(false);
     setProgressValue(0.0);
-    if (ffmpegTask) {
-        // The runner may still be inside its own report: let it go afterwards.
-        ffmpegTask->deleteLater();
-        ffmpegTask = nullptr;
-    }
 }
 
 void AppController::updateFileList()
@@ -500,12 +431,17 @@ void AppController::updateFileList()
 
 void AppController::endBatch()
 {
+    const bool cancelled = m_batch && m_batch->wasCancelled();
+    if (m_batch) {
+        m_batch->disconnect(this);
+        m_batch->deleteLater(); // it is still inside its own report
+        m_batch = nullptr;
+    }
     currentFileIndex = 0;
     setCurrentExportIndex(1);
     if (watermarkController)
         watermarkController->needsDisplay = true;
     m_exporting = false;
-    m_cancelling = false;
     hideProgressSheet();
     restoreWatermarkAfterExport();
     // A confirmation still on screen no longer has a batch to act on.
@@ -515,18 +451,30 @@ void AppController::endBatch()
     }
 
     QStringList failures;
+    QStringList skipped;
     for (const ExportResult &result : std::as_const(m_exportResults)) {
         if (result.status == ExportResult::Failed)
             failures << QStringLiteral("%1: %2").arg(PathExtensions::lastPathComponent(result.inputPath), result.error);
+        else if (result.status == ExportResult::Skipped)
+            skipped << PathExtensions::lastPathComponent(result.outputPath);
     }
+    const qsizetype count = m_exportResults.size();
+    QStringList details;
+    if (!failures.isEmpty())
+        details << failures.join(QLatin1Char('\n'));
+    if (!skipped.isEmpty())
+        details << tr("Skipped, because a file of that name exists:") + QLatin1Char('\n') + skipped.join(QLatin1Char('\n'));
     if (!failures.isEmpty()) {
-        const QString text = failures.size() == 1
-            ? tr("1 of %1 files could not be exported.").arg(m_exportResults.size())
-            : tr("%1 of %2 files could not be exported.").arg(failures.size()).arg(m_exportResults.size());
-        showExportMessage(text, failures.join(QLatin1Char('\n')), true);
+        const QString text = failures.size() == 1 ? tr("1 of %1 files could not be exported.").arg(count)
+                                                  : tr("%1 of %2 files could not be exported.").arg(failures.size()).arg(count);
+        showExportMessage(text, details.join(QStringLiteral("\n\n")), true);
+    } else if (!skipped.isEmpty()) {
+        const QString text = skipped.size() == 1 ? tr("1 of %1 files was skipped.").arg(count)
+                                                 : tr("%1 of %2 files were skipped.").arg(skipped.size()).arg(count);
+        showExportMessage(text, details.join(QStringLiteral("\n\n")), false);
     }
 
-    if (isCancelled)
+    if (cancelled || isCancelled)
         isCancelled = false;
     else if (failures.isEmpty())
         playSoundWithFinalState(true);
@@ -549,24 +497,20 @@ QMessageBox *AppController::cancelAlert() const
 
 void AppController::cancelExport()
 {
-    if (!taskRunning || m_cancelling)
+    if (!m_exporting || !m_batch || isCancelled)
         return;
     hideProgressSheet();
     if (m_cancelAlert)
         return;
 
-    auto *alert = new QMessageBox(parentWindow);
-    alert->setObjectName(QStringLiteral("cancelAlert"));
-    alert->setIcon(QMessageBox::Warning);
-    alert->setText(tr("Are you sure?"));
-    alert->setInformativeText(tr("Temporary movie file will be deleted."));
-    alert->setTextFormat(Qt::PlainText);
+    auto *alert = MessageSheet::create(parentWindow, QStringLiteral("cancelAlert"), QMessageBox::Warning, tr("Are you sure?"),
+                                  tr("The file being exported will be discarded and the remaining files will not be "
+                                     "exported. Files already exported, and any file of the same name from before, "
+                                     "are kept."));
     QPushButton *yes = alert->addButton(tr("Yes"), QMessageBox::AcceptRole);
     QPushButton *no = alert->addButton(tr("No"), QMessageBox::RejectRole);
     alert->setDefaultButton(yes);
     alert->setEscapeButton(no);
-    alert->setWindowModality(Qt::WindowModal);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
     m_cancelAlert = alert;
     const quint64 batch = m_batchGeneration;
     connect(alert, &QMessageBox::finished, this, [this, alert, yes, batch] {
@@ -581,52 +525,34 @@ void AppController::cancelExport()
 void AppController::alertDidEnd(int returnCode, quint64 batch)
 {
     // The batch the question was about has ended: the answer changes nothing.
-    if (!m_exporting || batch != m_batchGeneration)
+    if (!m_exporting || !m_batch || batch != m_batchGeneration)
         return;
     if (returnCode != 1000) {
         showProgressSheet();
         return;
     }
     isCancelled = true;
-    if (!ffmpegTask || !taskRunning || m_cancelling)
-        return; // between two items: the batch ends at its next step
-    m_cancelling = true;
-    TaskWrapper *task = ffmpegTask;
-    connect(task, &TaskWrapper::exited, this, [this, task] { cancelledItemExited(task); });
-    task->cancelProcess();
-}
-
-void AppController::cancelledItemExited(TaskWrapper *task)
-{
-    if (task != ffmpegTask)
-        return;
-    m_cancelling = false;
-    // ffmpeg is gone: nothing can write the output any more.
-    deletePartialOutput();
-    finishItem(ExportResult::Cancelled, QString(), task->exitCode());
-    resetAfterExport();
-    updateFileList();
-    startExporting();
+    m_batch->cancel();
 }
 
 void AppController::terminateExport()
 {
+    if (QMessageBox *question = m_existingAlert) {
+        m_existingAlert = nullptr;
+        question->done(QDialog::Rejected);
+    }
     if (!m_exporting)
         return;
     m_exporting = false;
     ++m_batchGeneration;
-    if (ffmpegTask) {
-        TaskWrapper *task = ffmpegTask;
-        ffmpegTask = nullptr;
-        task->disconnect(this);
-        task->terminateAndWait(TerminateTimeoutMs);
-        deletePartialOutput();
-        task->deleteLater();
+    if (m_batch) {
+        ExportBatch *batch = m_batch;
+        m_batch = nullptr;
+        batch->disconnect(this);
+        batch->terminate();
+        batch->deleteLater();
     }
-    if (!tempFileName.isEmpty())
-        QFile::remove(tempFileName);
     taskRunning = false;
-    m_cancelling = false;
     isCancelled = false;
     currentFileIndex = 0;
     setCurrentExportIndex(1);
@@ -673,19 +599,8 @@ void AppController::showExportMessage(const QString &text, const QString &inform
 {
     if (m_exportMessage)
         m_exportMessage->close();
-    auto *box = new QMessageBox(parentWindow);
-    box->setObjectName(QStringLiteral("exportMessage"));
-    box->setIcon(warning ? QMessageBox::Warning : QMessageBox::Information);
-    box->setText(text);
-    box->setInformativeText(informativeText);
-    box->setTextFormat(Qt::PlainText);
-    // File names are shown as they are, never read as markup.
-    if (auto *informative = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
-        informative->setTextFormat(Qt::PlainText);
-    box->setStandardButtons(QMessageBox::Ok);
-    box->setWindowModality(Qt::WindowModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    m_exportMessage = box;
-    box->open();
+    m_exportMessage = MessageSheet::open(parentWindow, QStringLiteral("exportMessage"),
+                                         warning ? QMessageBox::Warning : QMessageBox::Information, text,
+                                         informativeText);
     Q_EMIT exportMessageShown(text, informativeText);
 }

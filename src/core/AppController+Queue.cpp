@@ -4,11 +4,13 @@
 #include "core/ImageBrowserBackgroundLayer.h"
 #include "core/PathExtensions.h"
 #include "core/QueuePanel.h"
+#include "core/QueueInput.h"
 #include "core/QueueLoader.h"
 #include "platform/ArrayController.h"
 #include "platform/DraggingInfo.h"
 #include "platform/ImageBrowserCell.h"
 #include "platform/ImageBrowserView.h"
+#include "platform/MessageSheet.h"
 #include "platform/MovieFileTypes.h"
 #include "platform/OpenPanel.h"
 #include "platform/Settings.h"
@@ -17,6 +19,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -52,12 +56,16 @@ bool AppController::isAddingFiles() const
     return m_queueLoader && m_queueLoader->isBusy();
 }
 
+QWidget *AppController::queueDialogParent() const
+{
+    if (queuePanel && queuePanel->isVisible())
+        return queuePanel;
+    return parentWindow.data();
+}
+
 void AppController::addInputFile()
 {
-    QWidget *parent = parentWindow.data();
-    if (queuePanel && queuePanel->isVisible())
-        parent = queuePanel;
-    auto *panel = new OpenPanel(parent);
+    auto *panel = new OpenPanel(queueDialogParent());
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setWindowTitle(tr("Add Files"));
     panel->setMessage(QStringLiteral("Please choose one or more video files or folders"));
@@ -71,30 +79,16 @@ void AppController::addInputFile()
 
 bool AppController::acceptsPathForAdding(const QString &path)
 {
-    const QString name = PathExtensions::lastPathComponent(path);
-    if (!name.isEmpty() && name.startsWith(QLatin1Char('.')))
-        return false;
-    return MovieFileTypes::isMovieFileType(PathExtensions::pathExtension(path));
+    return QueueInput::acceptsPath(QueueInput::LocalPath::fromPath(path));
 }
 
 void AppController::addImagesFromDirectory(const QString &path)
 {
-    QStringList accepted;
-    const QFileInfo info(path);
-    if (info.isDir()) {
-        // Direct entries only, in the file system's own order.
-        const QDir dir(path);
-        const QStringList entries =
-            dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-        for (const QString &entry : entries) {
-            const QString entryPath = dir.filePath(entry);
-            if (acceptsPathForAdding(entryPath))
-                accepted << entryPath;
-        }
-    } else if (acceptsPathForAdding(path)) {
-        accepted << path;
-    }
-    queueLoader()->submit(accepted, QueueLoader::Placement::atEnd());
+    // A folder gives its direct entries, in the file system's own order.
+    if (QFileInfo(path).isDir())
+        queueFiles(QueueInput::directoryEntries(path), -1);
+    else
+        queueFiles({QueueInput::LocalPath::fromPath(path)}, -1);
     if (browserView)
         browserView->reloadData();
     announceCounts();
@@ -102,11 +96,90 @@ void AppController::addImagesFromDirectory(const QString &path)
 
 bool AppController::addImageWithPath(const QString &path)
 {
-    const bool accepted = acceptsPathForAdding(path);
-    if (accepted)
-        queueLoader()->submit({path}, QueueLoader::Placement::atEnd());
+    const bool queued = queueFiles({QueueInput::LocalPath::fromPath(path)}, -1) > 0;
     announceCounts();
-    return accepted;
+    return queued;
+}
+
+qsizetype AppController::queueFiles(const QList<QueueInput::LocalPath> &candidates, qsizetype index)
+{
+    if (!isAddingFiles())
+        setSkippedFileCount(0); // a new adding begins
+
+    // Every name under which a queued, hidden or pending file is known.
+    QSet<QString> known;
+    auto know = [&known](const QString &path) {
+        for (const QString &key : QueueInput::identityKeys(path))
+            known.insert(key);
+    };
+    for (const RQObjectPtr &item : inputFileArrayController->arrangedObjects())
+        know(item->path());
+    for (const RQObjectPtr &item : std::as_const(filteredOutImages))
+        know(item->path());
+    if (m_queueLoader) {
+        for (const QString &path : m_queueLoader->pendingPaths())
+            know(path);
+    }
+
+    QStringList accepted;
+    QStringList undecodable;
+    int skipped = 0;
+    for (const QueueInput::LocalPath &candidate : candidates) {
+        if (!QueueInput::acceptsPath(candidate))
+            continue;
+        if (!candidate.validName) {
+            undecodable << candidate.path;
+            continue;
+        }
+        const QStringList keys = QueueInput::identityKeys(candidate.path);
+        if (std::any_of(keys.cbegin(), keys.cend(), [&known](const QString &key) { return known.contains(key); })) {
+            ++skipped;
+            continue;
+        }
+        for (const QString &key : keys)
+            known.insert(key);
+        accepted << candidate.path;
+    }
+
+    queueLoader()->submit(accepted, index < 0 ? QueueLoader::Placement::atEnd() : QueueLoader::Placement::at(index));
+    if (skipped > 0)
+        setSkippedFileCount(m_skippedFileCount + skipped);
+    if (!undecodable.isEmpty())
+        showUndecodableNames(undecodable);
+    return accepted.size();
+}
+
+void AppController::setSkippedFileCount(int count)
+{
+    if (count == m_skippedFileCount)
+        return;
+    m_skippedFileCount = count;
+    Q_EMIT skippedFileCountChanged(count);
+}
+
+void AppController::showUndecodableNames(const QStringList &paths)
+{
+    const QString text = paths.size() == 1
+        ? tr("\"%1\" was not added to the queue.").arg(PathExtensions::lastPathComponent(paths.first()))
+        : tr("%1 files were not added to the queue.").arg(paths.size());
+    constexpr qsizetype listed = 10;
+    QStringList lines = paths.mid(0, listed);
+    if (paths.size() > listed)
+        lines << tr("and %1 more").arg(paths.size() - listed);
+    const QString why = paths.size() == 1
+        ? tr("Its name is not valid UTF-8, so it cannot be handed to ffmpeg. Rename it and add it again.")
+        : tr("Their names are not valid UTF-8, so they cannot be handed to ffmpeg. Rename them and add them again.");
+    const QString informative = why + QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
+    if (m_queueMessage)
+        m_queueMessage->close();
+    m_queueMessage =
+        MessageSheet::open(queueDialogParent(), QStringLiteral("queueMessage"), QMessageBox::Warning, text, informative);
+    Q_EMIT queueMessageShown(text, informative);
+}
+
+QMessageBox *AppController::queueMessage() const
+{
+    return m_queueMessage;
 }
 
 void AppController::insertAnalysedItems(const QList<RQObjectPtr> &items, const QList<qsizetype> &indexes)
@@ -150,6 +223,7 @@ void AppController::removeInputFile()
 
 void AppController::removeItemsFromImageBrowserAtIndexes(const QList<qsizetype> &indexes)
 {
+    setSkippedFileCount(0);
     m_changingQueue = true;
     inputFileArrayController->removeObjectsAtIndexes(indexes);
     m_changingQueue = false;
@@ -339,13 +413,17 @@ bool AppController::performDragOperation(const DraggingInfo &sender)
         announceCounts();
         return false; // the browser moves its own items
     }
-    // Every dropped file is added without the tests of the open panel; only
-    // local files can be.
-    const QStringList files = sender.filenames();
+    // Every dropped file passes the tests of the open panel; only local files
+    // can be dropped.
+    QList<QueueInput::LocalPath> files;
+    for (const QUrl &url : sender.urls) {
+        if (const std::optional<QueueInput::LocalPath> file = QueueInput::localPath(url))
+            files << *file;
+    }
     if (!files.isEmpty()) {
         qsizetype index = browserView ? browserView->indexAtLocationOfDroppedItem() : inputFileArrayController->count();
         index = std::clamp<qsizetype>(index, 0, inputFileArrayController->count());
-        queueLoader()->submit(files, QueueLoader::Placement::at(index));
+        queueFiles(files, index);
     }
     announceCounts();
     return true;

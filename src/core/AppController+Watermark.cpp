@@ -8,6 +8,7 @@
 #include "core/PathExtensions.h"
 #include "core/WatermarkGraph.h"
 #include "platform/Image.h"
+#include "platform/MessageSheet.h"
 #include "watermark/CustomImageView.h"
 #include "watermark/ImageExtensions.h"
 #include "watermark/WatermarkController.h"
@@ -131,24 +132,17 @@ void AppController::addImageWatermark()
     if (chosen.isEmpty())
         return;
 
-    // A file that does not decode is refused: the previous watermark stays.
+    // A file that does not decode, or only in part, is refused: the previous
+    // watermark stays.
     const Image image = ImageExtensions::imageWithContentsOfFile(chosen);
     if (image.isNull()) {
         if (m_watermarkMessage)
             m_watermarkMessage->close();
-        auto *box = new QMessageBox(parentWindow);
-        box->setObjectName(QStringLiteral("watermarkMessage"));
-        box->setIcon(QMessageBox::Warning);
         const QString text = tr("The image \"%1\" could not be opened.").arg(PathExtensions::lastPathComponent(chosen));
-        const QString informative = tr("Choose an image file in a format that can be read, such as PNG or JPEG.");
-        box->setText(text);
-        box->setInformativeText(informative);
-        box->setTextFormat(Qt::PlainText);
-        box->setStandardButtons(QMessageBox::Ok);
-        box->setWindowModality(Qt::WindowModal);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        m_watermarkMessage = box;
-        box->open();
+        const QString informative = tr("The file may be damaged or incomplete, or in a format that cannot be read. "
+                                       "Choose an image file such as a PNG or JPEG.");
+        m_watermarkMessage = MessageSheet::open(parentWindow, QStringLiteral("watermarkMessage"), QMessageBox::Warning,
+                                                text, informative);
         Q_EMIT watermarkMessageShown(text, informative);
         return;
     }
@@ -238,8 +232,9 @@ QStringList AppController::watermarkArgumentsForItem(const RQObjectPtr &item, QS
     WatermarkController *controller = watermarkController;
     if (!controller || !item)
         return fail(tr("The watermark could not be prepared for this file."));
-    const double W = double(item->width());
-    const double H = double(item->height());
+    // The picture as the preview showed it: at square pixels.
+    const double W = double(item->displayWidth());
+    const double H = double(item->displayHeight());
     if (!positiveFinite(W) || !positiveFinite(H) || !positiveFinite(item->ratio()))
         return fail(tr("The file has no video picture to place the watermark on."));
 
@@ -266,9 +261,16 @@ QStringList AppController::watermarkArgumentsForItem(const RQObjectPtr &item, QS
     const QPointF position = controller->calculateWatermarkPosition(size, QSizeF(W, H), true);
     if (!std::isfinite(position.x()) || !std::isfinite(position.y()))
         return fail(tr("The watermark's position could not be worked out for this file."));
+    if (position.x() >= W || position.y() >= H || position.x() + size.width() <= 0 || position.y() + size.height() <= 0)
+        return fail(tr("The watermark would fall outside the picture of this file."));
 
     // ffmpeg turns a rotated input upright before the graph sees it, and the
-    // item's width and height are those of the upright picture.
-    const QString graph = WatermarkGraph::filterGraph(png, item->rotation(), position, true);
+    // item's width and height are those of the upright picture. A picture of
+    // non-square pixels is first scaled to square ones, as the preview showed
+    // it, whatever pixel shapes the output format can carry.
+    const bool squarePixels = item->displayWidth() == item->width() && item->displayHeight() == item->height();
+    const QSize picture{int(W), int(H)};
+    const QString graph = WatermarkGraph::filterGraph(png, item->rotation(), position, true,
+                                                      pictureStepsForItem(picture), squarePixels ? QSize() : picture);
     return {QStringLiteral("-vf"), graph, outputFilePath};
 }

@@ -11,6 +11,8 @@
 #include "player/CustomQTMovie.h"
 #include "player/PlayerController.h"
 
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QMainWindow>
 
 QRect AppController::pictureRectForSize(qint64 width, qint64 height, const QRect &viewRect)
@@ -18,6 +20,17 @@ QRect AppController::pictureRectForSize(qint64 width, qint64 height, const QRect
     if (width <= 0 || height <= 0 || viewRect.isEmpty())
         return viewRect;
     return MovieView::fittedRect(QSize(int(width), int(height)), viewRect);
+}
+
+void AppController::setRepresentedFile(QWidget *window, const QString &path)
+{
+    if (!window)
+        return;
+    window->setWindowFilePath(path);
+    // "[*]" in a title stands for the modified mark: a file name keeps it as text.
+    window->setWindowTitle(path == MainInterface::applicationBundlePath()
+                               ? QGuiApplication::applicationDisplayName()
+                               : QFileInfo(path).fileName().replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
 }
 
 void AppController::awakeFromNib()
@@ -41,8 +54,7 @@ void AppController::awakeFromNib()
     }
     updateOverlayWindow();
 
-    if (parentWindow)
-        parentWindow->setWindowFilePath(MainInterface::applicationBundlePath());
+    setRepresentedFile(parentWindow, MainInterface::applicationBundlePath());
 }
 
 void AppController::observeSelectionIndex()
@@ -66,14 +78,12 @@ void AppController::observeSelectionIndex()
             overlayWindow->show();
         if (inspectorController && !inspectorController->isClosed())
             displayInspector();
-        if (parentWindow)
-            parentWindow->setWindowFilePath(item->path());
+        setRepresentedFile(parentWindow, item->path());
     } else {
         queue->cancelAllOperations();
         if (playerController)
             playerController->setMovie(nullptr);
-        if (parentWindow)
-            parentWindow->setWindowFilePath(MainInterface::applicationBundlePath());
+        setRepresentedFile(parentWindow, MainInterface::applicationBundlePath());
     }
 }
 
@@ -97,11 +107,12 @@ void AppController::updateOverlayWindow()
 {
     if (!overlayWindow || !moviePlayer)
         return;
-    // The picture of the selected item, known at once from its upright size:
-    // the player loads its movie asynchronously.
+    // The picture of the selected item, known at once from its upright size
+    // as players show it: the player loads its movie asynchronously.
     const QRect view(QPoint(0, 0), moviePlayer->size());
     const RQObjectPtr item = currentImportedObject();
-    QRect picture = item ? pictureRectForSize(item->width(), item->height(), view) : moviePlayer->movieBounds();
+    QRect picture = item ? pictureRectForSize(item->displayWidth(), item->displayHeight(), view)
+                         : moviePlayer->movieBounds();
     // Into the overlay's parent's coordinates.
     if (overlayWindow->parentWidget() && overlayWindow->parentWidget() != moviePlayer.data())
         picture.translate(moviePlayer->mapTo(overlayWindow->parentWidget(), QPoint(0, 0)));

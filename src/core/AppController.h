@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/ExportBatch.h"
 #include "core/RQObject.h"
-#include "core/TaskWrapperController.h"
 #include "platform/OperationQueue.h"
 
 #include <QObject>
@@ -36,6 +36,9 @@ class ImageBrowserView;
 class QAction;
 class QFileDialog;
 class QMessageBox;
+namespace QueueInput {
+struct LocalPath;
+}
 
 // The main window's controller: the file queue, the batch export, the
 // watermark actions and the wiring of the selection to the preview, the
@@ -43,7 +46,7 @@ class QMessageBox;
 //
 // Outlets are set by MainInterface (the object that builds the windows) and
 // may be null in tests that build only part of the interface.
-class AppController : public QObject, public TaskWrapperController
+class AppController : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(quint64 currentExportIndex READ currentExportIndex WRITE setCurrentExportIndex NOTIFY currentExportIndexChanged)
@@ -100,7 +103,6 @@ public:
 
     // ---- state ----
     bool taskRunning = false;
-    TaskWrapper *ffmpegTask = nullptr; // the current process runner, one at a time
     std::unique_ptr<MediaInfoWrapper> mediaInfoWrapper;
     std::uint64_t currentFileIndex = 0;
     std::int64_t watermarkOption = 0;
@@ -128,9 +130,16 @@ public:
     // background and appended in order (addingFinished when all are in).
     void addImagesFromDirectory(const QString &path);
     // Tests one file and queues it; false when it is rejected (a hidden name,
-    // no or an unopenable extension).
+    // no or an unopenable extension, not a readable regular file, a name that
+    // is not UTF-8) or already queued.
     bool addImageWithPath(const QString &path);
     static bool acceptsPathForAdding(const QString &path);
+    // Files not added again because they were already queued (the same file
+    // under any name), counted since the current adding began; 0 again after
+    // a removal.
+    int skippedFileCount() const { return m_skippedFileCount; }
+    // The message that names files refused for their names, while it shows.
+    QMessageBox *queueMessage() const;
     void removeItemsFromImageBrowserAtIndexes(const QList<qsizetype> &indexes);
     void setImageBrowserSelection();
     // Whether the search text occurs in the title, letters compared without
@@ -175,11 +184,24 @@ Q_SIGNALS:
     // Files being analysed for the queue: done of total in this run.
     void addingProgress(quint64 done, quint64 total);
     void addingFinished();
+    void skippedFileCountChanged(int count);
+    // A message about files that could not be added was shown to the user.
+    void queueMessageShown(const QString &text, const QString &informativeText);
 
 private:
     void announceCounts();
     // Analysed items in order; an index of -1 appends.
     void insertAnalysedItems(const QList<RQObjectPtr> &items, const QList<qsizetype> &indexes);
+    // Tests the files, leaves out those already queued, and submits the rest
+    // for analysis, appended (index -1) or at a displayed index. Returns how
+    // many were submitted.
+    qsizetype queueFiles(const QList<QueueInput::LocalPath> &candidates, qsizetype index);
+    void setSkippedFileCount(int count);
+    void showUndecodableNames(const QStringList &paths);
+    // The queue's open panel and messages belong to the queue panel while it shows.
+    QWidget *queueDialogParent() const;
+    QPointer<QMessageBox> m_queueMessage;
+    int m_skippedFileCount = 0;
     class QueueLoader *m_queueLoader = nullptr;
     bool m_changingQueue = false; // the browser's selection changes meanwhile are not the user's
     int m_announcedDisplayed = 0;
@@ -190,70 +212,67 @@ public:
 
     // ---- export (AppController+Export) ----
     // One batch at a time: the displayed items, fixed when the batch starts,
-    // each turned into one ffmpeg run; progress, cancel, the end-of-batch
-    // report and the completion sound.
-    struct ExportResult
-    {
-        enum Status { Succeeded, Failed, Cancelled };
-        QString inputPath;
-        QString outputPath;
-        Status status = Succeeded;
-        int exitCode = 0;
-        double seconds = 0.0;
-        QString error;      // ffmpeg's last error line, or why the item could not start
-        QStringList arguments;
-    };
+    // each turned into one ffmpeg run by an ExportBatch that this controller
+    // listens to; the save panel, the question about existing files, the
+    // progress sheet, the cancel confirmation, the end-of-batch report and
+    // the completion sound.
+    using ExportResult = ExportBatch::Result;
+    enum class ExistingOutputsAnswer { Replace, Skip, Cancel };
 
     // User actions.
     void exportVideo();
     void cancelExport();
 
-    // TaskWrapperController
-    void processStarted() override;
-    void appendOutput(const QString &output) override;
-    void processFinished() override;
-
-    void startExporting();
-    void workFile();
     void resetAfterExport();
     void updateFileList();
     // The answer to the cancel confirmation (1000 is "Yes") for the batch it was asked in.
     void alertDidEnd(int returnCode, quint64 batch);
     void playSoundWithFinalState(bool finalState);
-    // Stops a running batch at once (quitting): ffmpeg is terminated and
-    // waited for, its partial output and the temporary PNG deleted.
+    // Stops a running batch at once (quitting, a termination signal): ffmpeg
+    // is terminated and waited for, the item's unfinished file and the
+    // temporary PNG deleted.
     void terminateExport();
+
+    // One item's ffmpeg command, writing to outputPath: the ffmpeg path, "-y",
+    // "-i", the input, the option's arguments, the metadata pairs, then the
+    // picture's graph and outputPath.
+    ExportBatch::Command commandForItem(const RQObjectPtr &item, const QString &outputPath);
+    // The last steps of an item's picture: the plain format the encoders
+    // take, and for an encoder that needs even sizes, a crop of a picture
+    // of that size to them.
+    QString pictureStepsForItem(QSize picture) const;
 
     // The last argument group of a watermarked item ("-vf", the graph, the
     // output path); records tempFileName. A non-empty failure fails the item
     // before ffmpeg starts.
     virtual QStringList watermarkArgumentsForItem(const RQObjectPtr &item, QString *failure);
 
-    // The time after the chunk's first "time=" in seconds; none when the
-    // chunk has none or it is not hours:minutes:seconds ("N/A").
-    static std::optional<double> elapsedSecondsFromOutput(const QString &chunk);
-    // The fraction of an item done that a chunk reports; none when the chunk
-    // has no time or the item lasts under one second or has no duration.
-    static std::optional<double> progressForOutput(const QString &chunk, const std::optional<MovieTime> &duration);
-    // ffmpeg's last error line among the lines of its output.
-    static QString lastErrorLine(const QStringList &lines);
     // Why a batch must not start (empty when it may): an output that would
-    // replace a queued file or another item's output.
+    // replace a queued file (by its name or as the same file under another
+    // name) or another item's output.
     static QString exportConflict(const QStringList &inputPaths, const QStringList &outputPaths,
                                   const QStringList &queuePaths, const QString &outputName);
     // A path in canonical form, also for a file that does not exist yet.
     static QString canonicalPath(const QString &path);
+    // The output name from the name confirmed in the save panel: without its
+    // extension; a name whose only full stop leads it (".hidden") stays whole.
+    static QString outputNameFromPath(const QString &confirmedPath);
 
     bool isExporting() const { return m_exporting; }
     const QList<RQObjectPtr> &exportItems() const { return m_exportItems; }
     double progressValue() const { return m_progressValue; }
     const QList<ExportResult> &exportResults() const { return m_exportResults; }
+    ExportBatch *exportBatch() const { return m_batch; }
     QMessageBox *cancelAlert() const;
+    QMessageBox *existingOutputsAlert() const;
 
     // Answers the save panel in place of the user (tests, the headless
     // driver): gets the panel, set up, and the proposed name; returns the
     // chosen path, or an empty text for "not confirmed".
     std::function<QString(QFileDialog &panel, const QString &proposedName)> savePanelResponder;
+    // Answers the question about outputs that exist already in place of the
+    // user: gets their paths.
+    std::function<ExistingOutputsAnswer(const QStringList &existingPaths)> existingOutputsResponder;
 
 Q_SIGNALS:
     void exportBatchFinished();
@@ -261,42 +280,27 @@ Q_SIGNALS:
     void exportMessageShown(const QString &text, const QString &informativeText);
 
 private:
-    struct FileStamp
-    {
-        bool exists = false;
-        qint64 size = 0;
-        qint64 modified = 0;
-        quint64 inode = 0;
-        friend bool operator==(const FileStamp &, const FileStamp &) = default;
-    };
-    static FileStamp stampOf(const QString &path);
     std::optional<QString> runSavePanel(const QString &proposedName, bool showMessage);
+    void askAboutExistingOutputs(const QStringList &existing, const std::function<void(ExistingOutputsAnswer)> &then);
+    void startBatch(const QList<RQObjectPtr> &items, const QStringList &outputs, const QStringList &existing,
+                    bool replace, qint64 option);
+    void batchItemStarted(qsizetype index);
+    void batchItemFinished(qsizetype index);
     void showExportMessage(const QString &text, const QString &informativeText, bool warning);
     void showProgressSheet();
     void hideProgressSheet();
     void setProgressValue(double value);
-    void recordOutput(const QString &output);
-    void finishItem(ExportResult::Status status, const QString &error, int exitCode);
-    void deletePartialOutput();
-    void cancelledItemExited(TaskWrapper *task);
-    void itemFailedBeforeStart(const QString &failure);
     void endBatch();
 
     bool m_exporting = false;
-    bool m_cancelling = false;
     quint64 m_batchGeneration = 0;
     qint64 m_batchExportOption = 0;
+    ExportBatch *m_batch = nullptr;
     QList<RQObjectPtr> m_exportItems;
-    QStringList m_exportOutputs;
-    QSet<QString> m_encoders;
     QList<ExportResult> m_exportResults;
-    QStringList m_outputLines;
-    QString m_partialLine;
-    QStringList m_itemArguments;
-    qint64 m_itemStartedMs = 0;
-    FileStamp m_outputStamp;
     double m_progressValue = 0.0;
     QPointer<QMessageBox> m_cancelAlert;
+    QPointer<QMessageBox> m_existingAlert;
     QPointer<QMessageBox> m_exportMessage;
     // Last of the export's fields: stops a running batch when the controller goes.
     struct ExportGuard
@@ -360,6 +364,10 @@ public:
     // Where a picture of the given upright size is shown in a view: fitted
     // and centred; the whole view for a picture without a size.
     static QRect pictureRectForSize(qint64 width, qint64 height, const QRect &viewRect);
+    // Makes the path the window's represented file: the title shows the
+    // file's name, or the application's name alone while the file is the
+    // application itself.
+    static void setRepresentedFile(QWidget *window, const QString &path);
 
 
     // ---- inspector (AppController+Inspector) ----

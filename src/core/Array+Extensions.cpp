@@ -103,6 +103,14 @@ QStringList metadataArguments(const QMap<QString, QString> &metaDataDict)
     return arguments;
 }
 
+QStringList metadataArguments(const QMap<QString, QString> &metaDataDict, const QString &format)
+{
+    QStringList arguments = metadataArguments(metaDataDict);
+    if (!arguments.isEmpty() && format == QLatin1String("mov"))
+        arguments << QStringLiteral("-movflags") << QStringLiteral("use_metadata_tags");
+    return arguments;
+}
+
 QStringList argumentsForAvailableEncoders(const QStringList &arguments, const QSet<QString> &encoders)
 {
     if (encoders.isEmpty())
@@ -116,6 +124,33 @@ QStringList argumentsForAvailableEncoders(const QStringList &arguments, const QS
             result[i] = QStringLiteral("aac");
     }
     return result;
+}
+
+namespace {
+
+// The value after the first of the flags, or empty.
+QString valueAfter(const QStringList &arguments, std::initializer_list<QLatin1String> flags)
+{
+    for (qsizetype i = 0; i + 1 < arguments.size(); ++i) {
+        for (const QLatin1String flag : flags) {
+            if (arguments.at(i) == flag)
+                return arguments.at(i + 1);
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+bool mayNeedEncoderList(const QStringList &arguments)
+{
+    return valueAfter(arguments, {QLatin1String("-acodec"), QLatin1String("-c:a")}) == QLatin1String("libfaac");
+}
+
+bool needsEvenPictureSize(const QStringList &arguments)
+{
+    const QString encoder = valueAfter(arguments, {QLatin1String("-vcodec"), QLatin1String("-c:v")});
+    return encoder == QLatin1String("libx264") || encoder == QLatin1String("wmv2");
 }
 
 } // namespace ArrayExtensions

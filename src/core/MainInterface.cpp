@@ -12,13 +12,16 @@
 #include "mediainfo/InspectorController.h"
 #include "mediainfo/InspectorPanel.h"
 #include "platform/ArrayController.h"
+#include "platform/KeyboardAccess.h"
 #include "platform/MovieView.h"
 #include "platform/PanelPlacement.h"
 #include "platform/Settings.h"
 #include "player/CustomTextFieldCell.h"
 #include "player/MainGradientBox.h"
+#include "player/MovieSlider.h"
 #include "player/PlayerBar.h"
 #include "player/PlayerController.h"
+#include "player/VolumeSlider.h"
 #include "watermark/CustomImageView.h"
 #include "watermark/CustomTextView.h"
 #include "watermark/ImageProcessor.h"
@@ -48,6 +51,7 @@ MainInterface::MainInterface(QObject *parent)
     buildPlayer();
     buildFileField();
     placePanels();
+    orderTabStops();
     appDelegate->watchWindow(mainWindow);
     appController->awakeFromNib();
 }
@@ -132,13 +136,26 @@ void MainInterface::buildInspector()
         QAction *help = !menus.isEmpty() && menus.last()->text() == tr("&Help") ? menus.last() : nullptr;
         bar->insertMenu(help, windowMenu);
     }
-    QAction *showInfo = windowMenu->addAction(tr("Show Info"));
+    QAction *showInfo = windowMenu->addAction(tr("Show &Info"));
     showInfo->setObjectName(QStringLiteral("showInfoAction"));
     showInfo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-    connect(showInfo, &QAction::triggered, appController, [this] { appController->displayInfo(); });
-    QAction *editMetadata = windowMenu->addAction(tr("Edit Metadata"));
+    connect(showInfo, &QAction::triggered, appController, [this] {
+        appController->displayInfo();
+        activateInspector();
+    });
+    QAction *editMetadata = windowMenu->addAction(tr("Edit &Metadata"));
     editMetadata->setObjectName(QStringLiteral("editMetadataAction"));
-    connect(editMetadata, &QAction::triggered, appController, [this] { appController->editMetadata(); });
+    connect(editMetadata, &QAction::triggered, appController, [this] {
+        appController->editMetadata();
+        activateInspector();
+    });
+}
+
+// The inspector, when the user asked for it and it opened, takes the keyboard.
+void MainInterface::activateInspector()
+{
+    if (inspectorController && inspectorController->inspectorPanel && inspectorController->inspectorPanel->isVisible())
+        KeyboardAccess::activatePanel(inspectorController->inspectorPanel);
 }
 
 void MainInterface::buildWatermarkEditor()
@@ -170,7 +187,7 @@ void MainInterface::buildExportUi()
 {
     ExportInterface::build(appController, mainWindow);
 
-    auto *exportAction = new QAction(tr("Export\u2026"), mainWindow);
+    auto *exportAction = new QAction(tr("&Export\u2026"), mainWindow);
     exportAction->setObjectName(QStringLiteral("exportAction"));
     exportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(exportAction, &QAction::triggered, appController, &AppController::exportVideo);
@@ -257,8 +274,12 @@ void MainInterface::buildFileField()
     QPalette palette = field->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
     field->setPalette(palette);
+    field->button()->setObjectName(QStringLiteral("infoButton"));
     field->button()->setToolTip(tr("Show Info"));
-    connect(field->button(), &QToolButton::clicked, appController, [this] { appController->displayInfo(); });
+    connect(field->button(), &QToolButton::clicked, appController, [this] {
+        appController->displayInfo();
+        activateInspector();
+    });
     const auto showSelected = [this, field] {
         const RQObjectPtr item = appController->currentImportedObject();
         field->setText(item ? item->imageTitle() : QString());
@@ -281,6 +302,25 @@ void MainInterface::placePanels()
     }
     if (inspectorController)
         placement->addPanel(inspectorController->inspectorPanel);
+}
+
+// Tab goes through the window as it reads: the player's row from the time
+// slider to the volume, then the bottom bar from left to right.
+void MainInterface::orderTabStops()
+{
+    QList<QWidget *> order;
+    if (auto *bar = qobject_cast<PlayerBar *>(playerBar)) {
+        order << bar->timeSlider << bar->gotoBeginningButton << bar->stepBackwardButton << bar->playPauseButton
+              << bar->stepForwardButton << bar->gotoEndButton << bar->muteButton << bar->volumeSlider;
+    }
+    order << appController->watermarkOptionButton.data();
+    if (auto *field = mainWindow->findChild<CustomTextFieldCell *>(QStringLiteral("selectedFileField")))
+        order << field->button();
+    order << mainWindow->findChild<QWidget *>(QStringLiteral("exportOptionButton"))
+          << mainWindow->findChild<QWidget *>(QStringLiteral("exportButton"));
+    order.removeAll(nullptr);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
 }
 
 void MainInterface::show()
@@ -311,18 +351,53 @@ void MainInterface::buildQueuePanel()
     }
     if (fileMenu) {
         QAction *first = fileMenu->actions().value(0);
-        auto *add = new QAction(tr("Add Files…"), fileMenu);
+        auto *add = new QAction(tr("&Add Files…"), fileMenu);
+        add->setObjectName(QStringLiteral("addFilesAction"));
         add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
         add->setShortcutContext(Qt::ApplicationShortcut); // from the queue panel too
         connect(add, &QAction::triggered, appController, [this] { appController->addInputFile(); });
-        auto *remove = new QAction(tr("Remove"), fileMenu);
+        auto *remove = new QAction(tr("&Remove"), fileMenu);
+        remove->setObjectName(QStringLiteral("removeAction"));
         remove->setShortcut(QKeySequence(Qt::Key_Delete));
         connect(remove, &QAction::triggered, appController, [this] { appController->removeInputFile(); });
+        // Something to remove only with a thumbnail selected.
+        remove->setEnabled(queuePanel->canRemove());
+        connect(queuePanel, &QueuePanel::canRemoveChanged, remove, &QAction::setEnabled);
         fileMenu->insertAction(first, add);
         fileMenu->insertAction(first, remove);
         if (first)
             fileMenu->insertSeparator(first);
     }
+
+    // The Window menu brings the queue back once closed; its check shows
+    // whether the panel is shown.
+    if (QMenu *windowMenu = mainWindow->menuBar()->findChild<QMenu *>(QStringLiteral("windowMenu"))) {
+        QAction *first = windowMenu->actions().value(0);
+        auto *showQueue = new QAction(tr("&Queue"), windowMenu);
+        showQueue->setObjectName(QStringLiteral("showQueueAction"));
+        showQueue->setCheckable(true);
+        showQueue->setChecked(queuePanel->isVisible());
+        connect(queuePanel, &QueuePanel::visibilityChanged, showQueue, &QAction::setChecked);
+        connect(showQueue, &QAction::triggered, queuePanel, [this](bool show) {
+            if (show)
+                KeyboardAccess::activatePanel(queuePanel);
+            else
+                queuePanel->close();
+        });
+        windowMenu->insertAction(first, showQueue);
+        if (first)
+            windowMenu->insertSeparator(first);
+    }
+    // Files added show the queue they went into.
+    connect(appController, &AppController::totalNumberOfItemsChanged, queuePanel,
+            [this, total = appController->totalNumberOfItems()](int now) mutable {
+                const bool added = now > total;
+                total = now;
+                if (added && !queuePanel->isVisible() && mainWindow->isVisible()) {
+                    queuePanel->show();
+                    queuePanel->raise();
+                }
+            });
 
     appController->setupBrowsing();
     appController->setZoomValue(Settings::standard().floatForKey(QStringLiteral("RQBrowserZoom")));

@@ -53,4 +53,6 @@ private:
     void buildPlayer();
     void buildFileField();
     void placePanels();
+    void orderTabStops();
+    void activateInspector();
 };

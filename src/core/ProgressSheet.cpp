@@ -1,5 +1,7 @@
 #include "core/ProgressSheet.h"
 
+#include "platform/KeyboardAccess.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -50,6 +52,13 @@ void ProgressSheet::showItem(quint64 number, quint64 count, const QString &fileN
 QString ProgressSheet::statusText() const
 {
     return m_statusLabel->text();
+}
+
+void ProgressSheet::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Cancel has the focus from the start: show it, so that Space is seen to press it.
+    KeyboardAccess::showFocusAtOnce(this);
 }
 
 void ProgressSheet::reject()

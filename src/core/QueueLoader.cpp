@@ -49,6 +49,7 @@ void QueueLoader::submit(const QStringList &paths, Placement placement)
         const quint64 sequence = m_submitted++;
         Job job;
         job.entry.placement = placement;
+        job.path = path;
         m_jobs.emplace(sequence, std::move(job));
 
         const auto stopped = m_stopped;
@@ -63,6 +64,15 @@ void QueueLoader::submit(const QStringList &paths, Placement placement)
         });
     }
     Q_EMIT progressChanged(deliveredCount(), submittedCount());
+}
+
+QStringList QueueLoader::pendingPaths() const
+{
+    QStringList paths;
+    paths.reserve(qsizetype(m_jobs.size()));
+    for (const auto &[sequence, job] : m_jobs)
+        paths << job.path;
+    return paths;
 }
 
 void QueueLoader::jobDone(quint64 sequence, const RQObjectPtr &item)

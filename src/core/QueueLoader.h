@@ -50,6 +50,9 @@ public:
     quint64 deliveredCount() const { return m_delivered - m_runStart; }
     quint64 submittedCount() const { return m_submitted - m_runStart; }
 
+    // The files submitted and not yet handed back, in submission order.
+    QStringList pendingPaths() const;
+
     int workerCount() const { return m_pool.maxThreadCount(); }
     void setWorkerCount(int count) { m_pool.setMaxThreadCount(count); }
 
@@ -65,6 +68,7 @@ private:
     struct Job
     {
         Entry entry;
+        QString path;
         bool ready = false;
     };
     void jobDone(quint64 sequence, const RQObjectPtr &item);

@@ -2,8 +2,10 @@
 
 #include "core/AppController.h"
 #include "platform/ImageBrowserView.h"
+#include "platform/KeyboardAccess.h"
 #include "platform/ResourceImages.h"
 
+#include <QAbstractItemModel>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,7 +36,7 @@ QToolButton *makeButton(QWidget *parent, const QString &objectName, const QStrin
     } else {
         button->setText(fallback);
     }
-    button->setFocusPolicy(Qt::NoFocus);
+    KeyboardAccess::makeKeyboardButton(button);
     return button;
 }
 
@@ -46,7 +48,8 @@ QueuePanel::QueuePanel(QWidget *parent)
     setObjectName(QStringLiteral("QueuePanel"));
     setWindowTitle(tr("Queue"));
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setMinimumSize(360, 220);
+    // Short enough to fit under the main window on a small screen.
+    setMinimumSize(360, 160);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -81,9 +84,21 @@ QueuePanel::QueuePanel(QWidget *parent)
     bottom->addWidget(m_addButton);
     bottom->addWidget(m_removeButton);
     bottom->addSpacing(8);
-    m_countsLabel = new QLabel(m_bottomBar);
+    // The counts, and under them how many files of the last adding were
+    // queued already.
+    auto *countsColumn = new QWidget(m_bottomBar);
+    auto *counts = new QVBoxLayout(countsColumn);
+    counts->setContentsMargins(0, 0, 0, 0);
+    counts->setSpacing(0);
+    m_countsLabel = new QLabel(countsColumn);
     m_countsLabel->setObjectName(QStringLiteral("countsLabel"));
-    bottom->addWidget(m_countsLabel);
+    counts->addWidget(m_countsLabel);
+    m_skippedLabel = new QLabel(countsColumn);
+    m_skippedLabel->setObjectName(QStringLiteral("skippedLabel"));
+    m_skippedLabel->setToolTip(tr("Files already in the queue are not added again."));
+    m_skippedLabel->hide();
+    counts->addWidget(m_skippedLabel);
+    bottom->addWidget(countsColumn);
     m_progressBar = new QProgressBar(m_bottomBar);
     m_progressBar->setObjectName(QStringLiteral("addingProgress"));
     m_progressBar->setFixedWidth(190);
@@ -97,13 +112,20 @@ QueuePanel::QueuePanel(QWidget *parent)
     m_zoomSlider->setObjectName(QStringLiteral("zoomSlider"));
     m_zoomSlider->setRange(0, ZoomSliderSteps);
     m_zoomSlider->setFixedWidth(120);
-    m_zoomSlider->setFocusPolicy(Qt::NoFocus);
+    m_zoomSlider->setFocusPolicy(Qt::TabFocus);
     m_maximumZoomButton = makeButton(m_bottomBar, QStringLiteral("maximumZoomButton"), QStringLiteral("zoom_max.png"),
                                      QStringLiteral("□"), tr("Largest Thumbnails"));
     bottom->addWidget(m_minimumZoomButton);
     bottom->addWidget(m_zoomSlider);
     bottom->addWidget(m_maximumZoomButton);
     layout->addWidget(m_bottomBar);
+
+    // Tab goes through the panel as it reads: the search field, the
+    // thumbnails, then the bottom bar from left to right.
+    const QList<QWidget *> tabOrder{m_searchField, m_browser, m_addButton, m_removeButton,
+                                    m_minimumZoomButton, m_zoomSlider, m_maximumZoomButton};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
 
     awakeFromNib();
     updateCounts();
@@ -123,13 +145,46 @@ QString QueuePanel::countsText(int displayed, int total, bool filtered)
     return total == 1 ? tr("1 video") : tr("%1 videos").arg(total);
 }
 
+QString QueuePanel::skippedText(int skipped)
+{
+    return skipped == 1 ? tr("1 duplicate skipped") : tr("%1 duplicates skipped").arg(skipped);
+}
+
+void QueuePanel::updateSkipped()
+{
+    // While files are added the progress says it, then the label under the
+    // counts.
+    const int skipped = m_controller ? m_controller->skippedFileCount() : 0;
+    QString progress = tr("Adding %1 of %2").arg(m_progressBar->value()).arg(m_progressBar->maximum());
+    if (skipped > 0)
+        progress = tr("%1 (%2 skipped)").arg(progress).arg(skipped);
+    m_progressBar->setFormat(progress);
+    m_skippedLabel->setText(skippedText(skipped));
+    m_skippedLabel->setVisible(skipped > 0 && m_progressBar->isHidden());
+}
+
 void QueuePanel::updateCounts()
 {
     const int displayed = m_controller ? m_controller->numberOfDisplayedItems() : 0;
     const int total = m_controller ? m_controller->totalNumberOfItems() : 0;
     const bool filtered = m_controller && m_controller->hasFilteredItems();
     m_countsLabel->setText(countsText(displayed, total, filtered));
-    m_removeButton->setEnabled(displayed > 0);
+    updateCanRemove();
+}
+
+bool QueuePanel::canRemove() const
+{
+    return m_canRemove;
+}
+
+void QueuePanel::updateCanRemove()
+{
+    const bool can = !m_browser->selectionIndexes().isEmpty();
+    m_removeButton->setEnabled(can);
+    if (can == m_canRemove)
+        return;
+    m_canRemove = can;
+    Q_EMIT canRemoveChanged(can);
 }
 
 void QueuePanel::bindController(AppController *controller)
@@ -158,15 +213,38 @@ void QueuePanel::bindController(AppController *controller)
     connect(controller, &AppController::addingProgress, this, [this](quint64 done, quint64 total) {
         if (total == 0 || done >= total) {
             m_progressBar->hide();
+            updateSkipped();
             return;
         }
         m_progressBar->setRange(0, int(std::min<quint64>(total, INT_MAX)));
         m_progressBar->setValue(int(std::min<quint64>(done, INT_MAX)));
-        m_progressBar->setFormat(tr("Adding %1 of %2").arg(done).arg(total));
         m_progressBar->show();
+        updateSkipped();
     });
-    connect(controller, &AppController::addingFinished, m_progressBar, &QWidget::hide);
+    connect(controller, &AppController::addingFinished, this, [this] {
+        m_progressBar->hide();
+        updateSkipped();
+    });
+    connect(controller, &AppController::skippedFileCountChanged, this, &QueuePanel::updateSkipped);
+    connect(m_browser, &ImageBrowserView::selectionDidChange, this, &QueuePanel::updateCanRemove);
+    if (QAbstractItemModel *model = m_browser->model()) {
+        for (auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(model, changed, this, &QueuePanel::updateCanRemove);
+        connect(model, &QAbstractItemModel::modelReset, this, &QueuePanel::updateCanRemove);
+    }
     updateCounts();
+}
+
+void QueuePanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    Q_EMIT visibilityChanged(true);
+}
+
+void QueuePanel::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    Q_EMIT visibilityChanged(false);
 }
 
 bool QueuePanel::eventFilter(QObject *watched, QEvent *event)
@@ -198,6 +276,13 @@ void QueuePanel::placeBesideParent()
         if (topLeft.y() + size.height() > available.bottom())
             size.setHeight(std::max(minimumHeight(), available.bottom() - topLeft.y()));
     }
-    resize(size);
-    move(topLeft);
+    // On a screen too small for both, over part of the window rather than
+    // off the screen.
+    QRect placed(topLeft, size);
+    placed.moveRight(std::min(placed.right(), available.right()));
+    placed.moveBottom(std::min(placed.bottom(), available.bottom()));
+    placed.moveLeft(std::max(placed.left(), available.left()));
+    placed.moveTop(std::max(placed.top(), available.top()));
+    resize(placed.size());
+    move(placed.topLeft());
 }

@@ -40,6 +40,39 @@ double RQObject::ratioForSize(std::int64_t width, std::int64_t height)
     return double(height) / MOVIE_VIEW_HEIGHT;
 }
 
+std::pair<std::int64_t, std::int64_t> RQObject::displaySize(std::int64_t width, std::int64_t height,
+                                                             double pixelAspectRatio)
+{
+    if (width <= 0 || height <= 0 || !std::isfinite(pixelAspectRatio) || pixelAspectRatio <= 0.0)
+        return {width, height};
+    // The stretched side, even for the encoders that want it so; a stretch
+    // of less than a pixel leaves the picture as it is.
+    const auto stretched = [](std::int64_t length, double factor) {
+        const double exact = double(length) * factor;
+        if (std::llround(exact) <= length)
+            return length;
+        return std::int64_t(std::llround(exact / 2.0)) * 2;
+    };
+    if (pixelAspectRatio > 1.0)
+        return {stretched(width, pixelAspectRatio), height};
+    return {width, stretched(height, 1.0 / pixelAspectRatio)};
+}
+
+double RQObject::pixelAspectRatioFromText(const QString &pixelAspectRatio, const QString &displayAspectRatio,
+                                          std::int64_t width, std::int64_t height)
+{
+    // Shapes beyond these are no pixel shape any file means.
+    const auto usable = [](double shape) { return std::isfinite(shape) && shape >= 0.1 && shape <= 10.0; };
+    bool ok = false;
+    const double shape = pixelAspectRatio.trimmed().toDouble(&ok);
+    if (ok && usable(shape))
+        return shape;
+    const double aspect = displayAspectRatio.trimmed().toDouble(&ok);
+    if (ok && width > 0 && height > 0 && usable(aspect * double(height) / double(width)))
+        return aspect * double(height) / double(width);
+    return 1.0;
+}
+
 QString RQObject::imageTitle() const
 {
     return PathExtensions::lastPathComponent(m_path);
@@ -53,6 +86,7 @@ QString RQObject::pathExtension() const
 void RQObject::populateDataWithPath(const QString &path, MediaInfoWrapper &mediaInfo)
 {
     m_path = path;
+    m_fileStamp = FileStamp::of(path);
 
     const QFileInfo info(path);
     m_filename = PathExtensions::lastPathComponent(path);
@@ -69,6 +103,7 @@ void RQObject::populateDataWithPath(const QString &path, MediaInfoWrapper &media
     m_width = 0;
     m_height = 0;
     m_rotation = 0;
+    m_pixelAspectRatio = 1.0;
     if (mediaInfo.open(path) == 1) {
         const std::int64_t width = leadingInteger(mediaInfo.getVideoInfo(0, QStringLiteral("Width")).value_or(QString()));
         const std::int64_t height = leadingInteger(mediaInfo.getVideoInfo(0, QStringLiteral("Height")).value_or(QString()));
@@ -82,11 +117,17 @@ void RQObject::populateDataWithPath(const QString &path, MediaInfoWrapper &media
             const bool sideways = quarterTurns == 90 || quarterTurns == 270;
             m_width = sideways ? height : width;
             m_height = sideways ? width : height;
+            const double shape = pixelAspectRatioFromText(
+                mediaInfo.getVideoInfo(0, QStringLiteral("PixelAspectRatio")).value_or(QString()),
+                mediaInfo.getVideoInfo(0, QStringLiteral("DisplayAspectRatio")).value_or(QString()), width, height);
+            // A pixel of a picture turned a quarter lies on its side.
+            m_pixelAspectRatio = sideways ? 1.0 / shape : shape;
         }
     }
     mediaInfo.close();
 
     m_durationAttribute = timeStringFromMovieTime(m_duration);
     m_dimensionAttribute = QStringLiteral("%1 x %2").arg(m_width).arg(m_height);
-    m_ratio = ratioForSize(m_width, m_height);
+    // The preview shows the picture at square pixels; so does a watermarked export.
+    m_ratio = ratioForSize(displayWidth(), displayHeight());
 }

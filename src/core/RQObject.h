@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileStamp.h"
 #include "platform/MovieTime.h"
 
 #include <QString>
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class MediaInfoWrapper;
 
@@ -36,6 +38,16 @@ public:
     void setHeight(std::int64_t v) { m_height = v; }
     std::int64_t rotation() const { return m_rotation; }
     void setRotation(std::int64_t v) { m_rotation = v; }
+    // The shape of one pixel of the upright picture as players show it, its
+    // width over its height: 1 for square pixels, 64/45 for 16:9 PAL.
+    double pixelAspectRatio() const { return m_pixelAspectRatio; }
+    void setPixelAspectRatio(double v) { m_pixelAspectRatio = v; }
+    // The upright picture at square pixels, as players show it: the stored
+    // size stretched along one axis, never shrunk (720 x 576 at 64:45 gives
+    // 1024 x 576), the stretched side rounded to an even number. The stored
+    // size itself when the pixels are square.
+    std::int64_t displayWidth() const { return displaySize(m_width, m_height, m_pixelAspectRatio).first; }
+    std::int64_t displayHeight() const { return displaySize(m_width, m_height, m_pixelAspectRatio).second; }
     // None when the file does not open as a movie.
     const std::optional<MovieTime> &duration() const { return m_duration; }
     void setDuration(const std::optional<MovieTime> &v) { m_duration = v; }
@@ -45,6 +57,11 @@ public:
     void setDurationAttribute(const QString &v) { m_durationAttribute = v; }
     const QString &dimensionAttribute() const { return m_dimensionAttribute; }
     void setDimensionAttribute(const QString &v) { m_dimensionAttribute = v; }
+
+    // The file as it was when it was analysed (its size, modification time
+    // and identity), to tell later whether it changed.
+    const FileStamp &fileStamp() const { return m_fileStamp; }
+    void setFileStamp(const FileStamp &v) { m_fileStamp = v; }
 
     // As a browser item.
     QString imageUID() const { return m_path; }
@@ -56,6 +73,13 @@ public:
     bool isMovie() const { return m_duration.has_value(); }
 
     static double ratioForSize(std::int64_t width, std::int64_t height);
+    static std::pair<std::int64_t, std::int64_t> displaySize(std::int64_t width, std::int64_t height,
+                                                             double pixelAspectRatio);
+    // A pixel shape from the analysis' PixelAspectRatio text, else from its
+    // DisplayAspectRatio text and the stored size; 1 when neither gives a
+    // usable number.
+    static double pixelAspectRatioFromText(const QString &pixelAspectRatio, const QString &displayAspectRatio,
+                                           std::int64_t width, std::int64_t height);
     // The leading decimal integer of a text ("270.000" gives 270), 0 without one.
     static std::int64_t leadingInteger(const QString &text);
 
@@ -67,10 +91,12 @@ private:
     std::int64_t m_width = 0;
     std::int64_t m_height = 0;
     std::int64_t m_rotation = 0;
+    double m_pixelAspectRatio = 1.0;
     std::optional<MovieTime> m_duration;
     QString m_sizeAttribute;
     QString m_durationAttribute;
     QString m_dimensionAttribute;
+    FileStamp m_fileStamp;
 };
 
 using RQObjectPtr = std::shared_ptr<RQObject>;

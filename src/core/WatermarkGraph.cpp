@@ -5,24 +5,48 @@
 
 namespace WatermarkGraph {
 
-QString rotationPart(std::int64_t rotation)
+namespace {
+
+QString rotationStep(std::int64_t rotation)
 {
     switch (rotation) {
     case 90:
-        return QStringLiteral(" [watermark]; [in] transpose=1 [rotate]; [rotate][watermark] overlay=");
+        return QStringLiteral("transpose=1");
     case 180:
-        return QStringLiteral(" [watermark]; [in] vflip,hflip [rotate]; [rotate][watermark] overlay=");
+        return QStringLiteral("vflip,hflip");
     case 270:
     case -90:
-        return QStringLiteral(" [watermark]; [in] transpose=2 [rotate]; [rotate][watermark] overlay=");
+        return QStringLiteral("transpose=2");
     default:
-        return QStringLiteral(" [watermark]; [in][watermark] overlay=");
+        return QString();
     }
+}
+
+} // namespace
+
+QString rotationPart(std::int64_t rotation)
+{
+    return picturePart(rotation, false, QSize());
 }
 
 QString rotationPart(std::int64_t rotation, bool inputTurnedUpright)
 {
     return rotationPart(inputTurnedUpright ? 0 : rotation);
+}
+
+QString picturePart(std::int64_t rotation, bool inputTurnedUpright, QSize squarePixels)
+{
+    const QString turn = inputTurnedUpright ? QString() : rotationStep(rotation);
+    QString scale;
+    if (!squarePixels.isEmpty())
+        scale = QStringLiteral("scale=%1:%2,setsar=1").arg(squarePixels.width()).arg(squarePixels.height());
+    if (turn.isEmpty() && scale.isEmpty())
+        return QStringLiteral(" [watermark]; [in][watermark] overlay=");
+    if (scale.isEmpty())
+        return QStringLiteral(" [watermark]; [in] %1 [rotate]; [rotate][watermark] overlay=").arg(turn);
+    if (turn.isEmpty())
+        return QStringLiteral(" [watermark]; [in] %1 [picture]; [picture][watermark] overlay=").arg(scale);
+    return QStringLiteral(" [watermark]; [in] %1,%2 [rotate]; [rotate][watermark] overlay=").arg(turn, scale);
 }
 
 QString numberText(double value)
@@ -68,10 +92,23 @@ QString escapeMoviePath(const QString &path)
     return escapeGraphText(escapeOptionValue(path));
 }
 
-QString filterGraph(const QString &pngPath, std::int64_t rotation, QPointF position, bool inputTurnedUpright)
+QString outputSteps(bool evenSize)
 {
-    return QStringLiteral("movie=") + escapeMoviePath(pngPath) + rotationPart(rotation, inputTurnedUpright)
-        + numberText(position.x()) + QLatin1Char(':') + numberText(position.y()) + QStringLiteral(" [out]");
+    QString steps = QStringLiteral("format=yuv420p");
+    if (evenSize)
+        steps += QStringLiteral(",crop=trunc(iw/2)*2:trunc(ih/2)*2:0:0");
+    return steps;
+}
+
+QString filterGraph(const QString &pngPath, std::int64_t rotation, QPointF position, bool inputTurnedUpright,
+                    const QString &finalSteps, QSize squarePixels)
+{
+    QString graph = QStringLiteral("movie=") + escapeMoviePath(pngPath)
+        + picturePart(rotation, inputTurnedUpright, squarePixels) + numberText(position.x()) + QLatin1Char(':')
+        + numberText(position.y());
+    if (!finalSteps.isEmpty())
+        graph += QLatin1Char(',') + finalSteps;
+    return graph + QStringLiteral(" [out]");
 }
 
 } // namespace WatermarkGraph

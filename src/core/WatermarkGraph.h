@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -8,10 +9,13 @@
 
 // The ffmpeg filter graph that overlays a watermark PNG on an exported item:
 //
-//   movie=<escaped PNG path> [watermark]; [in][watermark] overlay=<x>:<y> [out]
+//   movie=<escaped PNG path> [watermark]; [in][watermark] overlay=<x>:<y>,format=yuv420p [out]
 //
 // x and y are the distance of the watermark's top-left corner from the
-// frame's top-left corner, in pixels of the upright frame.
+// frame's top-left corner, in pixels of the upright frame. The graph ends
+// with the plain picture the export's encoders take: 8-bit 4:2:0 without
+// alpha (left to itself, the overlay hands a 4:2:0 picture with alpha to an
+// encoder that takes one, such as VP8, which then refuses to encode it).
 namespace WatermarkGraph {
 
 // The rotation step between the PNG's label and the overlay, for a frame that
@@ -26,6 +30,12 @@ QString rotationPart(std::int64_t rotation);
 // with `inputTurnedUpright` the part has no rotation step, whatever the
 // rotation.
 QString rotationPart(std::int64_t rotation, bool inputTurnedUpright);
+
+// The same, with the picture then scaled to `squarePixels` at square pixels
+// (scale=W:H,setsar=1) when that size is not empty: a picture of non-square
+// pixels is overlaid as players show it, so the mark keeps its shape and
+// place on any player and in any format.
+QString picturePart(std::int64_t rotation, bool inputTurnedUpright, QSize squarePixels);
 
 // A coordinate as ffmpeg reads it back: locale-free, a full stop as decimal
 // separator, no exponent, trailing zeros and a trailing point dropped, a
@@ -43,7 +53,16 @@ QString escapeGraphText(const QString &text);
 // path reaches the movie source unchanged ("/tmp/Renquil-X.png" stays as it is).
 QString escapeMoviePath(const QString &path);
 
-// The whole graph. The position must be finite.
-QString filterGraph(const QString &pngPath, std::int64_t rotation, QPointF position, bool inputTurnedUpright = true);
+// The steps that end the picture of every export: "format=yuv420p", and
+// with evenSize a crop to the even width and height at or below the
+// picture's (for encoders that refuse odd sizes):
+// "format=yuv420p,crop=trunc(iw/2)*2:trunc(ih/2)*2:0:0".
+QString outputSteps(bool evenSize = false);
+
+// The whole graph, ended by finalSteps after the overlay. The position must
+// be finite; it counts in pixels of the picture at squarePixels when that is
+// given.
+QString filterGraph(const QString &pngPath, std::int64_t rotation, QPointF position, bool inputTurnedUpright = true,
+                    const QString &finalSteps = outputSteps(), QSize squarePixels = QSize());
 
 } // namespace WatermarkGraph

@@ -25,6 +25,9 @@ InspectorController::InspectorController(QObject *parent)
 {
     queue->setObjectName(QStringLiteral("InspectorQueue"));
     queue->setMaxThreadCount(1);
+    // The tags remembered from the last run are in effect from the start, as
+    // the editor shows them.
+    m_metaDataDict = confirmedTags(storedMetadataTexts());
 }
 
 InspectorController::~InspectorController()
@@ -67,6 +70,8 @@ void InspectorController::loadPanel(QWidget *owner)
     bind(&MediaInfoModel::generalChanged, panel->generalView);
     bind(&MediaInfoModel::videoChanged, panel->videoView);
     bind(&MediaInfoModel::audioChanged, panel->audioView);
+
+    fillMetadataFields();
 }
 
 const QStringList &InspectorController::metadataKeys()
@@ -96,9 +101,46 @@ QString InspectorController::trimmedMetadataText(const QString &text)
     return text.mid(begin, end - begin);
 }
 
+QMap<QString, QString> InspectorController::confirmedTags(const QStringList &texts)
+{
+    QMap<QString, QString> tags;
+    const QStringList &keys = metadataKeys();
+    for (qsizetype i = 0; i < keys.size() && i < texts.size(); ++i) {
+        const QString text = trimmedMetadataText(texts.at(i));
+        if (!text.isEmpty())
+            tags.insert(keys.at(i), text);
+    }
+    return tags;
+}
+
+QStringList InspectorController::storedMetadataTexts()
+{
+    Settings &settings = Settings::standard();
+    if (!settings.objectForKey(RQMetadata).isValid())
+        return {};
+    const QVariantMap stored = settings.dictionaryForKey(RQMetadata);
+    QStringList texts;
+    for (const QString &key : metadataKeys()) {
+        const QVariant value = stored.value(key);
+        texts << (value.typeId() == QMetaType::QString ? value.toString() : QString());
+    }
+    return texts;
+}
+
 void InspectorController::windowWillClose()
 {
     setIsClosed(true);
+    // What was typed and not confirmed stays in the fields, but the next
+    // showing pre-fills them again.
+    forgetEdits();
+}
+
+void InspectorController::forgetEdits()
+{
+    for (QLineEdit *field : metadataFields()) {
+        if (field)
+            field->setModified(false);
+    }
 }
 
 void InspectorController::switchViewMode()
@@ -138,7 +180,9 @@ void InspectorController::fillMetadataFields()
     const QList<QLineEdit *> fields = metadataFields();
     for (qsizetype i = 0; i < keys.size(); ++i) {
         const QVariant value = stored.value(keys.at(i));
-        if (value.typeId() != QMetaType::QString || !fields.at(i))
+        // A field the user has edited since the editor was last confirmed or
+        // shown keeps what was typed.
+        if (value.typeId() != QMetaType::QString || !fields.at(i) || fields.at(i)->isModified())
             continue;
         if (fields.at(i)->text() != value.toString())
             fields.at(i)->setText(value.toString());
@@ -147,14 +191,11 @@ void InspectorController::fillMetadataFields()
 
 void InspectorController::finishEditingMetadata()
 {
-    m_metaDataDict.clear();
-    const QStringList &keys = metadataKeys();
-    const QList<QLineEdit *> fields = metadataFields();
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        const QString text = trimmedMetadataText(fields.at(i) ? fields.at(i)->text() : QString());
-        if (!text.isEmpty())
-            m_metaDataDict.insert(keys.at(i), text);
-    }
+    QStringList texts;
+    for (QLineEdit *field : metadataFields())
+        texts << (field ? field->text() : QString());
+    m_metaDataDict = confirmedTags(texts);
+    forgetEdits();
 
     QVariantMap stored;
     for (auto it = m_metaDataDict.cbegin(); it != m_metaDataDict.cend(); ++it)
@@ -200,11 +241,14 @@ void InspectorController::retrieveInfo(const RQObjectPtr &item)
 void InspectorController::loadInfo(const QString &path, const InfoLoadOperation &operation)
 {
     handOff(operation, [this] { fillMetadataFields(); });
-    if (path.isEmpty())
-        return;
-    if (mediaInfoWrapper->open(path) == 1)
+    const bool opened = !path.isEmpty() && mediaInfoWrapper->open(path) == 1;
+    if (opened)
         refreshModel(operation);
-    mediaInfoWrapper->close();
+    else
+        setTables(operation, InfoTemplate::Values(InfoTemplate::videoFields().size(), QString()),
+                  InfoTemplate::Values(InfoTemplate::audioFields().size(), QString()));
+    if (!path.isEmpty())
+        mediaInfoWrapper->close();
 }
 
 void InspectorController::refreshModel(const InfoLoadOperation &operation)
@@ -215,7 +259,12 @@ void InspectorController::refreshModel(const InfoLoadOperation &operation)
     InfoTemplate::Values audio;
     for (const QString &field : InfoTemplate::audioFields())
         audio.append(mediaInfoWrapper->getAudioInfo(0, field));
+    setTables(operation, video, audio);
+}
 
+void InspectorController::setTables(const InfoLoadOperation &operation, const InfoTemplate::Values &video,
+                                    const InfoTemplate::Values &audio)
+{
     const QString videoHTML = InfoTemplate::fill(m_videoTemplate, video);
     const QString audioHTML = InfoTemplate::fill(m_audioTemplate, audio);
     handOff(operation, [this, videoHTML, audioHTML] {

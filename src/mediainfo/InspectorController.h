@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/RQObject.h"
+#include "mediainfo/InfoTemplate.h"
 
 #include <QMap>
 #include <QObject>
@@ -86,6 +87,12 @@ public:
     // A field's text without the tabs and space separators at either end;
     // line breaks are kept.
     static QString trimmedMetadataText(const QString &text);
+    // The tags that confirming the editor with these texts (one per field,
+    // in the editor's order) gives: the trimmed, non-empty ones by key.
+    static QMap<QString, QString> confirmedTags(const QStringList &texts);
+    // The texts of the "RQMetadata" setting, one per field in the editor's
+    // order (empty where it holds no text); none when it is not stored.
+    static QStringList storedMetadataTexts();
 
     // ---- panel and editor ----
     void windowWillClose();
@@ -93,7 +100,8 @@ public:
     void switchViewMode();
     void showProgressIndicator(bool show);
     void loadFinished();
-    // Sets the fields whose keys the "RQMetadata" setting holds.
+    // Sets the fields whose keys the "RQMetadata" setting holds, except those
+    // the user has edited and neither confirmed nor closed the panel on.
     void fillMetadataFields();
     // Stores the fields' trimmed, non-empty texts as the tags and closes the panel.
     void finishEditingMetadata();
@@ -115,6 +123,10 @@ public:
     // Analysis thread: reads the video and audio fields and hands the two
     // tables to the main thread.
     void refreshModel(const InfoLoadOperation &operation);
+    // Analysis thread: hands the Video and Audio tables of these values to
+    // the main thread (empty values for a file that cannot be analysed).
+    void setTables(const InfoLoadOperation &operation, const InfoTemplate::Values &video,
+                   const InfoTemplate::Values &audio);
     // Queues work for the main thread without waiting; it runs only while the
     // operation is still the analysis queued last.
     void handOff(const InfoLoadOperation &operation, std::function<void()> work);
@@ -131,6 +143,9 @@ protected:
     bool m_isClosed = true;
 
 private:
+    // The fields' texts count as not edited from here on.
+    void forgetEdits();
+
     quint64 m_analysisCount = 0;
     quint64 m_lastAnalysis = 0; // the analysis queued last (0: none yet)
     std::shared_ptr<std::atomic<bool>> m_lastAnalysisCancelled;

@@ -3,6 +3,7 @@
 #include "mediainfo/InfoTableView.h"
 #include "mediainfo/InfoTemplate.h"
 #include "mediainfo/MediaInfoModel.h"
+#include "platform/KeyboardAccess.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -48,6 +49,7 @@ InspectorPanel::InspectorPanel(QWidget *owner)
     setWindowTitle(tr("Inspector"));
     // Brought to the front without taking the keyboard from the main window.
     setAttribute(Qt::WA_ShowWithoutActivating);
+    KeyboardAccess::closeWithEscape(this);
 
     auto *layout = new QVBoxLayout(this);
     // The panel takes the size of what it shows.

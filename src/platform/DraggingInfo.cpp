@@ -21,13 +21,3 @@ DraggingInfo DraggingInfo::fromDropEvent(const QDropEvent *event)
 {
     return fromMimeData(event->mimeData(), event->possibleActions(), event->source(), event->position().toPoint());
 }
-
-QStringList DraggingInfo::filenames() const
-{
-    QStringList names;
-    for (const QUrl &url : urls) {
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-            names << url.toLocalFile();
-    }
-    return names;
-}

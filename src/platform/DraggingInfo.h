@@ -34,9 +34,6 @@ struct DraggingInfo
     bool sourceAllowsCopy() const { return sourceOperationMask.testFlag(Qt::CopyAction); }
     // The first address, or an empty one.
     QUrl firstURL() const { return urls.isEmpty() ? QUrl() : urls.first(); }
-    // The file names the drag carries: the paths of its local-file addresses, in
-    // order. Web addresses are not files and are left out.
-    QStringList filenames() const;
 };
 
 Q_DECLARE_METATYPE(DraggingInfo)

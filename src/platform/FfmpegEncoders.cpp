@@ -1,10 +1,29 @@
 #include "platform/FfmpegEncoders.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace FfmpegEncoders {
+
+namespace {
+
+constexpr int EncoderListTimeoutMs = 10000;
+
+QHash<QString, QSet<QString>> &knownEncoders()
+{
+    static QHash<QString, QSet<QString>> known;
+    return known;
+}
+
+QStringList encoderListArguments()
+{
+    return {QStringLiteral("-hide_banner"), QStringLiteral("-encoders")};
+}
+
+} // namespace
 
 QSet<QString> parseEncoderList(const QString &text)
 {
@@ -27,7 +46,7 @@ QSet<QString> parseEncoderList(const QString &text)
 
 QSet<QString> encodersOf(const QString &ffmpegPath)
 {
-    static QHash<QString, QSet<QString>> known;
+    QHash<QString, QSet<QString>> &known = knownEncoders();
     const auto it = known.constFind(ffmpegPath);
     if (it != known.constEnd())
         return it.value();
@@ -37,14 +56,60 @@ QSet<QString> encodersOf(const QString &ffmpegPath)
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.setStandardInputFile(QProcess::nullDevice());
-        process.start(ffmpegPath, {QStringLiteral("-hide_banner"), QStringLiteral("-encoders")});
-        if (process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit)
+        process.start(ffmpegPath, encoderListArguments());
+        if (process.waitForFinished(EncoderListTimeoutMs) && process.exitStatus() == QProcess::NormalExit)
             names = parseEncoderList(QString::fromUtf8(process.readAll()));
         else
             process.kill();
     }
     known.insert(ffmpegPath, names);
     return names;
+}
+
+void askEncoders(const QString &ffmpegPath, QObject *context, const std::function<void(const QSet<QString> &)> &answer)
+{
+    const auto it = knownEncoders().constFind(ffmpegPath);
+    if (it != knownEncoders().constEnd()) {
+        answer(it.value());
+        return;
+    }
+    const QPointer<QObject> receiver = context;
+    auto *process = new QProcess;
+    auto *timer = new QTimer(process);
+    timer->setSingleShot(true);
+    const auto done = [process, timer, receiver, answer, ffmpegPath](bool answered) {
+        if (!timer->isActive() && answered)
+            return; // already given up on
+        timer->stop();
+        QSet<QString> names;
+        if (answered && process->exitStatus() == QProcess::NormalExit)
+            names = parseEncoderList(QString::fromUtf8(process->readAll()));
+        if (answered)
+            knownEncoders().insert(ffmpegPath, names);
+        process->disconnect();
+        if (process->state() != QProcess::NotRunning)
+            process->kill();
+        // A killed process is reaped once it has gone; then let go of it.
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        if (process->state() == QProcess::NotRunning)
+            process->deleteLater();
+        if (receiver)
+            answer(names);
+    };
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process, [done] { done(true); });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, done](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            done(true);
+    });
+    QObject::connect(timer, &QTimer::timeout, process, [done] { done(false); });
+    timer->start(EncoderListTimeoutMs);
+    if (ffmpegPath.isEmpty()) {
+        QTimer::singleShot(0, process, [done] { done(true); });
+        return;
+    }
+    process->start(ffmpegPath, encoderListArguments());
 }
 
 } // namespace FfmpegEncoders

@@ -3,12 +3,23 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 // The encoders an ffmpeg executable offers, asked once per executable path
 // ("ffmpeg -hide_banner -encoders") and remembered for the rest of the run.
 namespace FfmpegEncoders {
 
-// The encoder names; empty when the executable could not be asked.
+// The encoder names; empty when the executable could not be asked. Waits
+// for the answer (up to 10 s): never on the window's thread.
 QSet<QString> encodersOf(const QString &ffmpegPath);
+
+// Hands the encoder names to answer without waiting: at once when this
+// executable was asked before, else from the event loop once it has
+// answered (or after 10 s, with none). Nothing is handed over when context
+// is gone by then.
+void askEncoders(const QString &ffmpegPath, QObject *context, const std::function<void(const QSet<QString> &)> &answer);
 
 // The names in the text of "ffmpeg -encoders" (the lines after " ------").
 QSet<QString> parseEncoderList(const QString &text);

@@ -11,6 +11,8 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 
 #include <algorithm>
@@ -228,6 +230,17 @@ void ImageBrowserView::paintEvent(QPaintEvent *event)
         }
         QPainter painter(viewport());
         painter.fillRect(line, m_cell->highlightColor);
+    }
+    if (hasFocus()) {
+        // The keyboard's place: a focus ring round the current thumbnail, or
+        // round the whole view while it has none.
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        const QModelIndex current = currentIndex();
+        focus.rect = (current.isValid() ? visualRect(current) : viewport()->rect()).adjusted(1, 1, -1, -1);
+        focus.backgroundColor = palette().color(QPalette::Base);
+        QPainter painter(viewport());
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
     }
 }
 

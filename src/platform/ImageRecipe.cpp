@@ -1,8 +1,10 @@
 #include "platform/ImageRecipe.h"
 
 #include "platform/FilterPipeline.h"
+#include "platform/ImageFilters.h"
 #include "platform/LanczosScale.h"
 
+#include <cmath>
 #include <vector>
 
 struct ImageRecipe::Node
@@ -77,7 +79,27 @@ QImage ImageRecipe::render(bool asFloat) const
         }
         steps.insert(steps.begin(), Step{kind, p.a, p.b, p.c, p.center});
     }
-    return FilterPipeline::apply(recipe.bitmap(), steps,
-                                 asFloat ? QImage::Format_RGBA32FPx4_Premultiplied
-                                         : QImage::Format_ARGB32_Premultiplied);
+    // Lengths count in points: a bitmap of several pixels per point takes
+    // them that many times longer in pixels.
+    const QImage bitmap = recipe.bitmap();
+    const double pixelsPerPoint = bitmap.devicePixelRatio();
+    if (pixelsPerPoint != 1.0) {
+        namespace D = ImageFilters::Defaults;
+        const auto finiteOr = [](double value, double fallback) { return std::isfinite(value) ? value : fallback; };
+        for (FilterPipeline::Step &step : steps) {
+            if (step.kind == FilterPipeline::Step::UnsharpMask) {
+                step.a = finiteOr(step.a, D::unsharpRadius) * pixelsPerPoint;
+            } else if (step.kind == FilterPipeline::Step::Pixellate) {
+                step.a = finiteOr(step.a, D::pixellateScale) * pixelsPerPoint;
+                step.center = QPointF(finiteOr(step.center.x(), D::pixellateCenterX),
+                                      finiteOr(step.center.y(), D::pixellateCenterY))
+                            * pixelsPerPoint;
+            }
+        }
+    }
+    QImage result = FilterPipeline::apply(bitmap, steps,
+                                          asFloat ? QImage::Format_RGBA32FPx4_Premultiplied
+                                                  : QImage::Format_ARGB32_Premultiplied);
+    result.setDevicePixelRatio(pixelsPerPoint);
+    return result;
 }

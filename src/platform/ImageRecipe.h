@@ -53,6 +53,10 @@ public:
     // QImage::Format_RGBA32FPx4_Premultiplied from renderFloat()); a null
     // image when the extent is empty. Operations whose parameters change
     // nothing are skipped, so such a recipe renders its bitmap's exact bytes.
+    // Lengths (the unsharp mask's radius, the pixellation's block size and
+    // centre) count in points of the bitmap at the root: with a device pixel
+    // ratio of 2 they cover twice as many pixels, so a picture looks the same
+    // at any density. The result has that bitmap's device pixel ratio.
     QImage render() const;
     QImage renderFloat() const;
 

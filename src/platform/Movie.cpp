@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMetaObject>
+#include <QTimer>
 
 #include <mpv/client.h>
 
@@ -21,7 +22,15 @@ namespace {
 // carry kTimeReplyBase plus the serial of the request.
 constexpr std::uint64_t kTimePos = 1;
 constexpr std::uint64_t kEofReached = 2;
+constexpr std::uint64_t kPause = 3;
 constexpr std::uint64_t kTimeReplyBase = 1000;
+// Replies to our "pause" requests while a frame step is under way.
+constexpr std::uint64_t kPauseReplyBase = std::uint64_t(1) << 62;
+// How often a frame step under way asks whether its frame shows.
+constexpr int kStepPollMs = 5;
+// Two times closer than this are the same (libmpv's and ours are doubles
+// from different sums).
+constexpr double kSameTime = 1e-6;
 const char *const kNoTrack = "no";
 const char *const kAutoTrack = "auto";
 
@@ -140,6 +149,7 @@ bool Movie::openFile(const QString &path, Output output)
     mpv_request_log_messages(m_handle, "error");
     mpv_observe_property(m_handle, kTimePos, "time-pos", MPV_FORMAT_DOUBLE);
     mpv_observe_property(m_handle, kEofReached, "eof-reached", MPV_FORMAT_FLAG);
+    mpv_observe_property(m_handle, kPause, "pause", MPV_FORMAT_FLAG);
 
     // libmpv wakes us from its own threads, once per event: keep one call
     // to handleEvents() queued at a time.
@@ -211,6 +221,80 @@ double Movie::frameDuration() const
     return m_probe.frameRate > 0.0 ? 1.0 / m_probe.frameRate : 0.0;
 }
 
+double Movie::halfUnit() const
+{
+    return m_probe.timeScale > 0 ? 0.5 / double(m_probe.timeScale) : 0.0;
+}
+
+double Movie::firstFrameSeconds() const
+{
+    return m_probe.firstFrameValue >= 0 ? secondsFromTimeValue(m_probe.firstFrameValue, m_probe.timeScale) : 0.0;
+}
+
+double Movie::lastFrameSeconds() const
+{
+    const double last = m_probe.lastFrameValue >= 0
+                            ? secondsFromTimeValue(m_probe.lastFrameValue, m_probe.timeScale)
+                            : durationSeconds() - frameDuration();
+    return std::max(last, firstFrameSeconds());
+}
+
+double Movie::timeSlack() const
+{
+    return std::min(kSameTime, halfUnit());
+}
+
+double Movie::frameTimeAt(double index) const
+{
+    // Frames follow each other at the frame rate from the first one, their
+    // times rounded to the time scale.
+    const std::int64_t scale = m_probe.timeScale;
+    return secondsFromTimeValue(timeValueFromSeconds(firstFrameSeconds() + index * frameDuration(), scale), scale);
+}
+
+double Movie::frameIndexAt(double seconds) const
+{
+    const double first = firstFrameSeconds();
+    if (seconds <= first)
+        return 0.0;
+    double index = std::floor((seconds - first) / frameDuration());
+    if (frameTimeAt(index + 1.0) <= seconds + timeSlack())
+        index += 1.0;
+    else if (index > 0.0 && frameTimeAt(index) > seconds + timeSlack())
+        index -= 1.0;
+    return index;
+}
+
+double Movie::frameHolding(double seconds) const
+{
+    if (!m_probe.hasVideo || frameDuration() <= 0.0)
+        return seconds;
+    const double last = lastFrameSeconds();
+    if (seconds >= last - timeSlack())
+        return last;
+    if (seconds < firstFrameSeconds() - timeSlack())
+        return seconds;
+    return std::min(frameTimeAt(frameIndexAt(seconds)), last);
+}
+
+double Movie::frameFromShown(int frames) const
+{
+    const double index = frameIndexAt(shownFrame()) + frames;
+    if (index < 0.0)
+        return 0.0;
+    return std::min(frameTimeAt(index), lastFrameSeconds());
+}
+
+double Movie::shownFrame() const
+{
+    if (!m_probe.hasVideo)
+        return m_time;
+    if (m_atEnd)
+        return lastFrameSeconds();
+    // Before the first frame, the first frame shows.
+    return std::max(frameHolding(m_time), firstFrameSeconds());
+}
+
 MovieTime Movie::currentTime() const
 {
     return MovieTime{timeValueFromSeconds(m_time, m_probe.timeScale), m_probe.timeScale, MovieTime::None};
@@ -236,6 +320,13 @@ void Movie::adoptTime(double seconds)
     Q_EMIT currentTimeChanged();
 }
 
+void Movie::adoptLanding(double seconds)
+{
+    if (m_probe.hasVideo && std::isfinite(seconds))
+        seconds = std::min(seconds, lastFrameSeconds());
+    adoptTime(seconds);
+}
+
 // ---- commands ----
 
 void Movie::setPause(bool pause)
@@ -246,12 +337,14 @@ void Movie::setPause(bool pause)
     mpv_set_property_async(m_handle, 0, "pause", MPV_FORMAT_FLAG, &flag);
 }
 
-void Movie::seekSeconds(double seconds, bool adoptLanding)
+void Movie::seekSeconds(double seconds, double frame, bool adopt)
 {
     m_time = seconds;
+    m_seekFrame = frame;
     m_atEnd = false;
     m_pending = Pending::Seek;
-    m_adoptLanding = adoptLanding;
+    m_stepsQueued = 0;
+    m_adoptLanding = adopt;
     ++m_seekSerial;
     if (!m_handle)
         return;
@@ -261,7 +354,8 @@ void Movie::seekSeconds(double seconds, bool adoptLanding)
     }
     // Half a unit early: an exact seek lands on the first frame at or after
     // the target, so a frame's own (rounded) time always finds that frame.
-    const double target = std::max(0.0, seconds - 0.5 / double(m_probe.timeScale));
+    const double early = frameDuration() > 0.0 ? std::min(halfUnit(), frameDuration() / 2.0) : halfUnit();
+    const double target = std::max(0.0, frame - early);
     const QByteArray text = QByteArray::number(target, 'f', 9);
     const char *command[] = {"seek", text.constData(), "absolute+exact", nullptr};
     mpv_command_async(m_handle, 0, command);
@@ -278,9 +372,11 @@ void Movie::setRate(float rate)
     if (m_rate == 0.0f) {
         const double end = durationSeconds();
         if (m_atEnd || (end > 0.0 && m_time >= end))
-            seekSeconds(0.0, true);
-        if (m_pending == Pending::Step)
+            seekSeconds(0.0, 0.0, true);
+        if (m_pending == Pending::Step) {
             m_pending = Pending::None;
+            m_stepsQueued = 0;
+        }
     }
     if (m_handle) {
         double speed = rate;
@@ -317,16 +413,17 @@ void Movie::setCurrentTime(const MovieTime &time)
         seconds = 0.0;
     const double end = durationSeconds();
     if (end > 0.0 && seconds >= end) {
-        seekSeconds(end, false);
+        seekSeconds(end, lastFrameSeconds(), false);
         m_atEnd = m_rate == 0.0f;
         return;
     }
-    seekSeconds(seconds, true);
+    const double frame = frameHolding(seconds);
+    seekSeconds(frame, frame, true);
 }
 
 void Movie::gotoBeginning()
 {
-    seekSeconds(0.0, true);
+    seekSeconds(0.0, 0.0, true);
 }
 
 void Movie::gotoEnd()
@@ -335,7 +432,7 @@ void Movie::gotoEnd()
         setPause(true);
         changeRate(0.0f);
     }
-    seekSeconds(durationSeconds(), false);
+    seekSeconds(durationSeconds(), lastFrameSeconds(), false);
     m_atEnd = true;
 }
 
@@ -347,20 +444,55 @@ void Movie::stepForward()
     }
     if (!m_probe.hasVideo || m_atEnd)
         return;
-    const double step = frameDuration();
-    const double lastFrame = std::max(0.0, durationSeconds() - step);
-    const double predicted = std::max(m_time, std::min(m_time + step, lastFrame));
-    if (!m_loaded) {
-        seekSeconds(predicted, true);
+    const double shown = shownFrame();
+    // Nothing follows the last frame: stepping there would only run libmpv
+    // into the end of the file.
+    const bool knownRate = frameDuration() > 0.0;
+    if (knownRate && shown >= lastFrameSeconds() - timeSlack())
+        return;
+    const double predicted = knownRate ? frameFromShown(1) : m_time;
+    if (!m_loaded || m_pending == Pending::Seek) {
+        // A seek still under way: go to the frame after it by a seek of its own.
+        seekSeconds(predicted, predicted, true);
         return;
     }
-    if (m_pending != Pending::Step)
-        m_stepsPending = 0;
-    m_pending = Pending::Step;
-    ++m_stepsPending;
     m_time = predicted;
+    // One frame step at a time: the next starts when this one's frame shows.
+    if (m_pending == Pending::Step)
+        ++m_stepsQueued;
+    else
+        startFrameStep();
+}
+
+void Movie::startFrameStep()
+{
+    m_pending = Pending::Step;
+    m_stepPaused = false;
+    ++m_seekSerial;
     const char *command[] = {"frame-step", nullptr};
     mpv_command_async(m_handle, 0, command);
+    pollFrameStep();
+}
+
+void Movie::pollFrameStep()
+{
+    if (!m_handle || m_pending != Pending::Step)
+        return;
+    // libmpv plays for one frame and pauses again once it shows: the time
+    // read right after a pause that the same poll found is the frame's.
+    mpv_get_property_async(m_handle, kPauseReplyBase + m_seekSerial, "pause", MPV_FORMAT_FLAG);
+    mpv_get_property_async(m_handle, kTimeReplyBase + m_seekSerial, "time-pos", MPV_FORMAT_DOUBLE);
+}
+
+void Movie::frameStepLanded(double seconds)
+{
+    if (m_stepsQueued > 0) {
+        --m_stepsQueued;
+        startFrameStep();
+        return;
+    }
+    m_pending = Pending::None;
+    adoptLanding(seconds);
 }
 
 void Movie::stepBackward()
@@ -371,10 +503,14 @@ void Movie::stepBackward()
     }
     if (!m_probe.hasVideo)
         return;
-    const double from = m_atEnd ? std::min(m_mpvTime, m_time) : m_time;
-    const double predicted = std::max(0.0, from - frameDuration());
-    if (!m_loaded) {
-        seekSeconds(predicted, true);
+    const double predicted = frameDuration() > 0.0 ? frameFromShown(-1) : m_time;
+    // libmpv steps back from where its clock stands; at the end of the file,
+    // or with a seek or step still under way, that is not the frame shown:
+    // go to the frame before it by a seek.
+    const bool clockOnShownFrame = m_pending == Pending::None && !m_atEnd && !m_eofReached
+                                   && m_mpvTime <= lastFrameSeconds() + timeSlack();
+    if (!m_loaded || !clockOnShownFrame) {
+        seekSeconds(predicted, predicted, true);
         return;
     }
     m_time = predicted;
@@ -438,17 +574,19 @@ void Movie::handleEvent(const mpv_event &event)
         const auto *property = static_cast<const mpv_event_property *>(event.data);
         if (event.reply_userdata == kTimePos && property->format == MPV_FORMAT_DOUBLE) {
             const double seconds = *static_cast<const double *>(property->data);
-            // Each frame step moves the time once; the last one gives the frame.
-            if (m_pending == Pending::Step && seconds != m_mpvTime && --m_stepsPending <= 0) {
-                m_pending = Pending::None;
-                adoptTime(seconds);
-            } else if (m_pending == Pending::None && m_rate != 0.0f) {
-                adoptTime(seconds);
-            }
             m_mpvTime = seconds;
+            if (m_pending == Pending::None && m_rate != 0.0f)
+                adoptTime(seconds);
         } else if (event.reply_userdata == kEofReached && property->format == MPV_FORMAT_FLAG) {
             m_eofReached = *static_cast<const int *>(property->data) != 0;
             if (m_eofReached && m_rate != 0.0f)
+                reachEnd();
+        } else if (event.reply_userdata == kPause && property->format == MPV_FORMAT_FLAG) {
+            // At the end of the file libmpv pauses by itself (keep-open), at
+            // once when asked to play from the last frame, and does not always
+            // say that it reached the end then: playback ends.
+            const bool atLastFrame = m_eofReached || m_mpvTime >= lastFrameSeconds() - timeSlack();
+            if (*static_cast<const int *>(property->data) != 0 && m_rate != 0.0f && atLastFrame)
                 reachEnd();
         }
         break;
@@ -462,7 +600,7 @@ void Movie::handleEvent(const mpv_event &event)
                 m_seekAfterLoad = false;
                 const bool adopt = m_adoptLanding;
                 const bool atEnd = m_atEnd;
-                seekSeconds(m_time, adopt);
+                seekSeconds(m_time, m_seekFrame, adopt);
                 m_atEnd = atEnd;
             }
             Q_EMIT loaded();
@@ -473,14 +611,28 @@ void Movie::handleEvent(const mpv_event &event)
         break;
     case MPV_EVENT_GET_PROPERTY_REPLY: {
         const auto *property = static_cast<const mpv_event_property *>(event.data);
-        if (event.error < 0 || property->format != MPV_FORMAT_DOUBLE || event.reply_userdata < kTimeReplyBase)
+        if (event.error < 0)
+            break;
+        if (property->format == MPV_FORMAT_FLAG && event.reply_userdata >= kPauseReplyBase) {
+            if (m_pending == Pending::Step && event.reply_userdata - kPauseReplyBase == m_seekSerial)
+                m_stepPaused = *static_cast<const int *>(property->data) != 0;
+            break;
+        }
+        if (property->format != MPV_FORMAT_DOUBLE || event.reply_userdata < kTimeReplyBase)
             break;
         const double seconds = *static_cast<const double *>(property->data);
         m_mpvTime = seconds;
-        if (m_pending == Pending::Seek && event.reply_userdata - kTimeReplyBase == m_seekSerial) {
+        if (event.reply_userdata - kTimeReplyBase != m_seekSerial)
+            break;
+        if (m_pending == Pending::Seek) {
             m_pending = Pending::None;
             if (m_adoptLanding)
-                adoptTime(seconds);
+                adoptLanding(seconds);
+        } else if (m_pending == Pending::Step) {
+            if (m_stepPaused)
+                frameStepLanded(seconds);
+            else
+                QTimer::singleShot(kStepPollMs, this, &Movie::pollFrameStep);
         }
         break;
     }

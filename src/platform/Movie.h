@@ -22,8 +22,12 @@ struct mpv_event;
 // that from its callers:
 //  - play(), stop() and everything that changes the rate report the change
 //    (rateDidChange) before they return;
-//  - a seek or a frame step is seen at once in currentTime(); when the
-//    picture then settles on a frame, currentTime() takes that frame's time;
+//  - a seek shows the frame that holds the time sought and reports that
+//    frame's time (a time at or past the duration is the end: the last
+//    frame shows and the duration is reported); a frame step moves one
+//    frame from the frame shown; both are seen at once in currentTime(),
+//    and when the picture has settled on its frame, currentTime() takes
+//    that frame's time;
 //  - reaching the end while playing stops the movie, reports the rate change
 //    and then the end (didEnd), once.
 // All of it runs on the thread that made the movie (the main thread).
@@ -77,6 +81,9 @@ public:
     bool hasAudio() const { return m_probe.hasAudio; }
 
     MovieTime currentTime() const;
+    // False from a seek or a frame step until the picture has settled on its
+    // frame and currentTime() reports that frame.
+    bool hasLanded() const { return m_pending == Pending::None && !m_seekAfterLoad; }
     // Seeks to the time (any time scale), clamped to the movie.
     void setCurrentTime(const MovieTime &time);
 
@@ -132,12 +139,37 @@ private:
     void handleEvent(const mpv_event &event);
     void loadFile();
     void setPause(bool pause);
-    void seekSeconds(double seconds, bool adoptLanding);
+    // Reports the time `seconds` at once and has libmpv show the frame at
+    // `frame`; adopt: the time then becomes the frame's own.
+    void seekSeconds(double seconds, double frame, bool adopt);
+    void startFrameStep();
+    void pollFrameStep();
+    void frameStepLanded(double seconds);
     void reachEnd();
     void adoptTime(double seconds);
+    // A time that libmpv reports after a seek or a step: with sound, its
+    // clock runs on past the last picture, which is what then shows.
+    void adoptLanding(double seconds);
     void changeRate(float rate);
     double durationSeconds() const;
     double frameDuration() const;
+    double halfUnit() const;
+    double firstFrameSeconds() const;
+    double lastFrameSeconds() const;
+    // Two times closer than this are the same.
+    double timeSlack() const;
+    // The time of frame `index` (0: the first) and the number of the frame
+    // that shows at `seconds`, counting at the frame rate.
+    double frameTimeAt(double index) const;
+    double frameIndexAt(double seconds) const;
+    // The time of the frame that shows at `seconds`: the last frame at or
+    // before it (the movie's start before the first frame).
+    double frameHolding(double seconds) const;
+    // The time of the frame `frames` frames after the frame shown (before it
+    // when negative); the movie's start before the first frame.
+    double frameFromShown(int frames) const;
+    // The time of the frame shown now, or about to be.
+    double shownFrame() const;
 
     enum class Pending { None, Seek, Step };
 
@@ -156,7 +188,9 @@ private:
     bool m_muted = false;
     double m_time = 0.0;    // seconds, what currentTime() reports
     double m_mpvTime = 0.0; // seconds, the last time libmpv reported
-    int m_stepsPending = 0;
+    double m_seekFrame = 0.0; // seconds, the frame the last seek shows
+    int m_stepsQueued = 0;     // frame steps asked for while one was under way
+    bool m_stepPaused = false; // the last poll of a frame step found libmpv paused
     bool m_atEnd = false;
     bool m_eofReached = false;
 

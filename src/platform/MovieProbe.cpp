@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -36,6 +38,46 @@ int bestStream(AVFormatContext *context, AVMediaType type)
 double rationalValue(AVRational r)
 {
     return (r.num > 0 && r.den > 0) ? double(r.num) / double(r.den) : 0.0;
+}
+
+// The presentation time of the last picture of the video stream, in the
+// stream's time base, found by reading the packets of the file's last
+// second: the largest time among them (pictures may be stored out of
+// order). AV_NOPTS_VALUE when the file cannot be read there.
+std::int64_t lastPictureTime(AVFormatContext *context, int video)
+{
+    if (context->duration == AV_NOPTS_VALUE || context->duration <= 0)
+        return AV_NOPTS_VALUE;
+    const std::int64_t start = context->start_time != AV_NOPTS_VALUE ? context->start_time : 0;
+    const std::int64_t nearEnd = start + std::max<std::int64_t>(0, context->duration - AV_TIME_BASE);
+    // Any packet will do, not only a key frame, so that little is read;
+    // Matroska seeks to its cue points only (and warns when asked for more).
+    const bool cuesOnly = std::strstr(context->iformat->name, "matroska") != nullptr;
+    if ((cuesOnly || av_seek_frame(context, -1, nearEnd, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) < 0)
+        && av_seek_frame(context, -1, nearEnd, AVSEEK_FLAG_BACKWARD) < 0)
+        return AV_NOPTS_VALUE;
+    std::int64_t last = AV_NOPTS_VALUE;
+    AVPacket *packet = av_packet_alloc();
+    if (!packet)
+        return AV_NOPTS_VALUE;
+    // A seek that fell far short of the end would read the whole file: give
+    // up after what a long group of pictures holds.
+    int budget = 5000;
+    while (av_read_frame(context, packet) >= 0) {
+        if (--budget < 0) {
+            last = AV_NOPTS_VALUE;
+            av_packet_unref(packet);
+            break;
+        }
+        if (packet->stream_index == video) {
+            const std::int64_t time = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            if (time != AV_NOPTS_VALUE && (last == AV_NOPTS_VALUE || time > last))
+                last = time;
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    return last;
 }
 
 } // namespace
@@ -105,6 +147,21 @@ std::optional<MovieProbe> MovieProbe::probeFile(const QString &path)
         const AVRational base = format.context->streams[audio]->time_base;
         if (base.num == 1 && base.den >= 1 && base.den <= 10000000)
             probe.timeScale = base.den;
+    }
+
+    if (probe.hasVideo) {
+        // Times count from the start of the earliest stream, as libmpv counts them.
+        const AVStream *stream = format.context->streams[video];
+        const std::int64_t movieStart = format.context->start_time != AV_NOPTS_VALUE ? format.context->start_time : 0;
+        const AVRational units{1, int(probe.timeScale)};
+        const auto movieUnits = [&](std::int64_t streamTime) {
+            return av_rescale_q(streamTime, stream->time_base, units) - av_rescale_q(movieStart, AV_TIME_BASE_Q, units);
+        };
+        if (stream->start_time != AV_NOPTS_VALUE)
+            probe.firstFrameValue = std::max<std::int64_t>(0, movieUnits(stream->start_time));
+        const std::int64_t last = lastPictureTime(format.context, video);
+        if (last != AV_NOPTS_VALUE)
+            probe.lastFrameValue = std::max<std::int64_t>(0, movieUnits(last));
     }
 
     if (format.context->duration != AV_NOPTS_VALUE && format.context->duration > 0) {

@@ -24,6 +24,10 @@ struct MovieProbe
     int rotation = 0;
     // Frames per second; 0 when unknown.
     double frameRate = 0.0;
+    // The times of the first and the last picture, in timeScale units from
+    // the movie's start (its earliest stream); -1 when not known.
+    std::int64_t firstFrameValue = -1;
+    std::int64_t lastFrameValue = -1;
 
     // The probe of the file at path, or none when it does not open as a movie
     // (no audio or video stream).

@@ -7,7 +7,9 @@ class QLabel;
 
 // An open panel that chooses files and folders together, several at once,
 // with a message above the file list. Folders open with a double click; the
-// Open button takes whatever is selected, folders included.
+// Open button takes whatever is selected, folders included. It opens wide
+// enough to show its sidebar and every column of the detail view whole, as
+// far as the screen allows.
 class OpenPanel : public QFileDialog
 {
     Q_OBJECT
@@ -25,12 +27,18 @@ public:
 
     void accept() override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 Q_SIGNALS:
     void pathsChosen(const QStringList &paths);
 
 private:
     QStringList selectedPathsInView() const;
+    void fitColumns();
 
     QLabel *m_message = nullptr;
     QStringList m_chosenPaths;
+    QStringList m_allowedTypes;
+    bool m_fitted = false;
 };

@@ -39,10 +39,37 @@ QFont StyledText::fontAtPixelScale() const
     return QFont(font, pixelScaleDevice());
 }
 
-QSizeF StyledText::size() const
+QPen StyledText::strokePen() const
+{
+    if (strokeWidth == 0.0f || !std::isfinite(strokeWidth))
+        return QPen(Qt::NoPen);
+    const double pointSize = font.pointSizeF() > 0 ? font.pointSizeF() : double(font.pixelSize());
+    QPen pen(strokeColor);
+    pen.setWidthF(pointSize * std::fabs(double(strokeWidth)) / 100.0);
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+}
+
+QRectF StyledText::bounds() const
+{
+    return boundsOf(path());
+}
+
+QRectF StyledText::boundsOf(const QPainterPath &glyphs) const
 {
     const QFontMetricsF metrics(fontAtPixelScale(), pixelScaleDevice());
-    return {metrics.horizontalAdvance(string), metrics.height()};
+    QRectF box(0.0, 0.0, metrics.horizontalAdvance(string), metrics.height());
+    if (string.isEmpty())
+        return box;
+    const QPen pen = strokePen();
+    if (pen.style() != Qt::NoPen)
+        box |= QPainterPathStroker(pen).createStroke(glyphs).boundingRect();
+    return box;
+}
+
+QSizeF StyledText::size() const
+{
+    return bounds().size();
 }
 
 QPainterPath StyledText::path() const
@@ -58,17 +85,14 @@ void StyledText::drawAt(QPainter &painter, QPointF topLeft) const
 {
     if (string.isEmpty())
         return;
-    const QPainterPath outline = path().translated(topLeft);
+    const QPainterPath glyphs = path();
+    const QPainterPath outline = glyphs.translated(topLeft - boundsOf(glyphs).topLeft());
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     if (strokeWidth <= 0.0f)
         painter.fillPath(outline, foregroundColor);
-    if (strokeWidth != 0.0f && std::isfinite(strokeWidth)) {
-        const double pointSize = font.pointSizeF() > 0 ? font.pointSizeF() : double(font.pixelSize());
-        QPen pen(strokeColor);
-        pen.setWidthF(pointSize * std::fabs(double(strokeWidth)) / 100.0);
-        pen.setJoinStyle(Qt::MiterJoin);
+    const QPen pen = strokePen();
+    if (pen.style() != Qt::NoPen)
         painter.strokePath(outline, pen);
-    }
     painter.restore();
 }

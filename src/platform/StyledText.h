@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QFont>
 #include <QPainterPath>
+#include <QPen>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -30,18 +32,27 @@ public:
     float strokeWidth = 0.0f;
     QColor strokeColor;
 
-    // The size the text needs: its advance and the font's line height.
+    // The size the text needs: its advance by the font's line height, grown
+    // by whatever its outline reaches beyond that, so that a thick outline
+    // is never cut off.
     QSizeF size() const;
 
-    // Draws the text with its bounding box's top-left corner at `topLeft`
-    // (painter coordinates, y downward).
+    // Where the text's box lies relative to the advance box (top-left corner
+    // at the origin, y downward): the advance box united with the outline.
+    QRectF bounds() const;
+
+    // Draws the text with its box's top-left corner at `topLeft` (painter
+    // coordinates, y downward).
     void drawAt(QPainter &painter, QPointF topLeft) const;
 
-    // The glyph outlines with the bounding box's top-left corner at the origin.
+    // The glyph outlines with the advance box's top-left corner at the origin.
     QPainterPath path() const;
 
     bool operator==(const StyledText &other) const = default;
 
 private:
     QFont fontAtPixelScale() const;
+    // The outline's pen; none (Qt::NoPen) without an outline.
+    QPen strokePen() const;
+    QRectF boundsOf(const QPainterPath &glyphs) const;
 };

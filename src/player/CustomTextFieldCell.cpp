@@ -1,5 +1,7 @@
 #include "player/CustomTextFieldCell.h"
 
+#include "platform/KeyboardAccess.h"
+
 #include <QIcon>
 #include <QResizeEvent>
 #include <QStyle>
@@ -31,7 +33,7 @@ void CustomTextFieldCell::awakeFromNib()
         // A momentary, borderless button that shows its image only.
         m_button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         m_button->setAutoRaise(true);
-        m_button->setFocusPolicy(Qt::NoFocus);
+        KeyboardAccess::makeKeyboardButton(m_button);
         m_button->setCursor(Qt::ArrowCursor);
         QIcon info = QIcon::fromTheme(QStringLiteral("dialog-information"));
         if (info.isNull())

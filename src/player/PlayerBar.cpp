@@ -1,5 +1,6 @@
 #include "player/PlayerBar.h"
 
+#include "platform/KeyboardAccess.h"
 #include "platform/MovieView.h"
 #include "player/MovieSlider.h"
 #include "player/PlayerArtwork.h"
@@ -102,7 +103,7 @@ QToolButton *PlayerBar::makeButton(const QString &name, const QString &toolTip)
     button->setIcon(PlayerArtwork::iconNamed(name));
     button->setIconSize(QSize(20, 20));
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    KeyboardAccess::makeKeyboardButton(button);
     button->setToolTip(toolTip);
     return button;
 }

@@ -6,10 +6,11 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 
-RQSliderCell::RQSliderCell(QAbstractSlider *slider, double valueScale)
+RQSliderCell::RQSliderCell(QAbstractSlider *slider, double valueScale, double valueOffset)
     : QObject(slider)
     , m_slider(slider)
     , m_valueScale(valueScale)
+    , m_valueOffset(valueOffset)
 {
     if (slider)
         slider->installEventFilter(this);
@@ -17,7 +18,7 @@ RQSliderCell::RQSliderCell(QAbstractSlider *slider, double valueScale)
 
 double RQSliderCell::value() const
 {
-    return m_slider ? double(m_slider->sliderPosition()) * m_valueScale : 0.0;
+    return m_slider ? m_valueOffset + double(m_slider->sliderPosition()) * m_valueScale : 0.0;
 }
 
 QString RQSliderCell::valueText(double value)

@@ -12,14 +12,14 @@ class QWidget;
 // and goes away when the mouse goes up.
 //
 // Installed on the slider it is made for (and owned by it). The shown value
-// is the slider's value times valueScale, for sliders that count in
-// hundredths, say.
+// is valueOffset plus the slider's value times valueScale, for sliders that
+// count in hundredths, say, or in steps of a range that does not start at 0.
 class RQSliderCell : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit RQSliderCell(QAbstractSlider *slider, double valueScale = 1.0);
+    explicit RQSliderCell(QAbstractSlider *slider, double valueScale = 1.0, double valueOffset = 0.0);
 
     double value() const;
     static QString valueText(double value);
@@ -37,6 +37,7 @@ private:
 
     QPointer<QAbstractSlider> m_slider;
     double m_valueScale;
+    double m_valueOffset;
     bool m_tracking = false;
     bool m_forwarding = false;
     QPoint m_lastPoint;

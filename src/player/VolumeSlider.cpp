@@ -20,7 +20,8 @@ VolumeSlider::VolumeSlider(QWidget *parent)
     setRange(0, kSteps);
     setSingleStep(kSteps / 20);
     setPageStep(kSteps / 10);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it, a click leaves the focus where it is.
+    setFocusPolicy(Qt::TabFocus);
     connect(this, &QAbstractSlider::valueChanged, this, [this] {
         if (!m_settingValue)
             Q_EMIT triggered();
@@ -83,5 +84,14 @@ void VolumeSlider::paintEvent(QPaintEvent *)
     initStyleOption(&option);
     option.subControls = QStyle::SC_SliderGroove;
     style()->drawComplexControl(QStyle::CC_Slider, &option, &painter, this);
-    m_cell.drawKnob(painter, knobRect());
+    const QRect knob = knobRect();
+    m_cell.drawKnob(painter, knob);
+    if (option.state & QStyle::State_HasFocus) {
+        // The focus ring goes round the knob, which the style does not draw here.
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = knob.adjusted(-2, -2, 2, 2).intersected(rect());
+        focus.backgroundColor = palette().color(QPalette::Window);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
 }

@@ -4,15 +4,59 @@
 #include "platform/LanczosScale.h"
 #include "watermark/BitmapImageRepExtensions.h"
 
+#include <QByteArrayView>
 #include <QImageReader>
 #include <QPainter>
 #include <QWidget>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
 namespace ImageExtensions {
+
+namespace {
+
+// The decoders of some formats (JPEG) fill in what a damaged or cut-off file
+// lacks and report success, saying so only in a warning. While one is
+// alive, an image decoder's warning on this thread that the data ended early
+// is noted; every message still reaches the handler that was there before.
+class EarlyEndWatch
+{
+public:
+    EarlyEndWatch()
+    {
+        t_watch = this;
+        s_previous = qInstallMessageHandler(&EarlyEndWatch::handle);
+    }
+    ~EarlyEndWatch()
+    {
+        qInstallMessageHandler(s_previous);
+        t_watch = nullptr;
+    }
+    EarlyEndWatch(const EarlyEndWatch &) = delete;
+    EarlyEndWatch &operator=(const EarlyEndWatch &) = delete;
+
+    bool endedEarly() const { return m_endedEarly; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (EarlyEndWatch *watch = t_watch; watch && context.category
+            && QByteArrayView(context.category).startsWith("qt.gui.imageio")
+            && message.contains(QLatin1String("premature end"), Qt::CaseInsensitive))
+            watch->m_endedEarly = true;
+        if (const QtMessageHandler previous = s_previous)
+            previous(type, context, message);
+    }
+
+    static inline thread_local EarlyEndWatch *t_watch = nullptr;
+    static inline std::atomic<QtMessageHandler> s_previous = nullptr;
+    bool m_endedEarly = false;
+};
+
+} // namespace
 
 Image imageWithContentsOfFile(const QString &path)
 {
@@ -21,8 +65,12 @@ Image imageWithContentsOfFile(const QString &path)
     QImageReader reader(path);
     reader.setAutoTransform(false);
     QImage pixels;
-    if (!reader.read(&pixels) || pixels.isNull())
-        return {};
+    {
+        const EarlyEndWatch watch;
+        // A reader that fails may still hand back the part it decoded.
+        if (!reader.read(&pixels) || pixels.isNull() || watch.endedEarly())
+            return {};
+    }
     // One pixel, one point, whatever the file says of its resolution.
     pixels.setDevicePixelRatio(1.0);
     Image image(QSizeF(pixels.size()));
@@ -36,15 +84,25 @@ Image imageWithSize(const Image &image, QSizeF size, QSizeF fromSize, const QWid
     const QImage input = BitmapImageRepExtensions::bitmapImageRepFromNSImage(image);
     if (input.isNull())
         return {};
+    // The size in points is the rescale's, on any screen; a view's screen
+    // gets as many more pixels as it has per point.
     const QSize extent = LanczosScale::scaledSize(input.size(), double(inputScale));
     if (extent.isEmpty())
         return {};
-    QSizeF pointSize(extent);
-    if (view)
-        pointSize /= view->devicePixelRatioF();
-    Image result(pointSize);
-    result.addRepresentation(ImageRep::deferred(extent, [input, inputScale] {
-        return LanczosScale::scale(input, double(inputScale));
+    double pixelScale = double(inputScale);
+    QSize pixels = extent;
+    if (view && std::isfinite(view->devicePixelRatioF()) && view->devicePixelRatioF() > 1.0) {
+        pixelScale *= view->devicePixelRatioF();
+        pixels = LanczosScale::scaledSize(input.size(), pixelScale);
+        if (pixels.isEmpty())
+            return {};
+    }
+    const double pixelsPerPoint = double(pixels.width()) / double(extent.width());
+    Image result{QSizeF(extent)};
+    result.addRepresentation(ImageRep::deferred(pixels, [input, pixelScale, pixelsPerPoint] {
+        QImage scaled = LanczosScale::scale(input, pixelScale);
+        scaled.setDevicePixelRatio(pixelsPerPoint);
+        return scaled;
     }));
     return result;
 }

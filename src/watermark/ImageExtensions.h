@@ -12,15 +12,18 @@ namespace ImageExtensions {
 
 // The first image of a file, as the image reader decodes it (no orientation
 // applied), as an image of its pixel size; a null image when the file cannot
-// be read or decoded.
+// be read or decoded, also when the decoder reports that its data is damaged
+// or ends early (it would hand back only part of the picture).
 Image imageWithContentsOfFile(const QString &path);
 
 // The image rescaled with Lanczos resampling by one factor on both axes:
 // size.width / fromSize.width, taken in single precision (the heights take no
-// part). The result's size in points is the rescaled pixel size, converted to
-// points for the view's screen when a view is given; its one representation
-// is made when its pixels are first needed. A null image when the image has
-// no pixels or the factor gives no finite, non-empty size.
+// part). The result's size in points is the rescaled pixel size, on every
+// screen. With a view on a screen of more than one pixel per point, its
+// pixels are made at that density (a bitmap whose device pixel ratio says
+// so), so that it is drawn sharp there. Its one representation is made when
+// its pixels are first needed. A null image when the image has no pixels or
+// the factor gives no finite, non-empty size.
 Image imageWithSize(const Image &image, QSizeF size, QSizeF fromSize, const QWidget *view);
 
 // A pixel image of the image's size in points, each side truncated to whole

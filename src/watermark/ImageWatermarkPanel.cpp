@@ -1,6 +1,8 @@
 #include "watermark/ImageWatermarkPanel.h"
 
+#include "platform/KeyboardAccess.h"
 #include "platform/RecipeFilter.h"
+#include "player/RQSliderCell.h"
 #include "watermark/ImageProcessor.h"
 #include "watermark/WatermarkController.h"
 
@@ -38,6 +40,7 @@ ImageWatermarkPanel::ImageWatermarkPanel(WatermarkController *controller, ImageP
     setObjectName(QStringLiteral("imageWatermarkPanel"));
     setWindowTitle(tr("Image Watermark"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    KeyboardAccess::closeWithEscape(this);
 
     auto *layout = new QVBoxLayout(this);
 
@@ -46,6 +49,7 @@ ImageWatermarkPanel::ImageWatermarkPanel(WatermarkController *controller, ImageP
     m_alphaSlider->setObjectName(QStringLiteral("alphaSlider"));
     m_alphaSlider->setRange(0, 100);
     m_alphaSlider->setValue(100);
+    new RQSliderCell(m_alphaSlider, 0.01);
     opacity->addRow(tr("Opacity:"), m_alphaSlider);
     layout->addLayout(opacity);
 
@@ -122,6 +126,7 @@ QSlider *ImageWatermarkPanel::addParameter(QFormLayout *form, RecipeFilter *filt
     auto *slider = new QSlider(Qt::Horizontal, this);
     slider->setObjectName(filter->name() + QLatin1Char('/') + key);
     slider->setRange(0, SliderSteps);
+    new RQSliderCell(slider, (maximum - minimum) / SliderSteps, minimum);
     auto *value = new QLabel(this);
     value->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("-00.00")));
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

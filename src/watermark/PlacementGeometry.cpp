@@ -47,13 +47,32 @@ MoveBand moveBand(QPointF p, QSizeF window, QSizeF bounds)
     return band;
 }
 
+namespace {
+
+// One axis of a move step. `origin` is the view's origin, `delta` the
+// pointer's motion, `limit` the largest origin at which the view still lies
+// inside the overlay (the smallest is 0).
+double moveAxis(double origin, double delta, double to, double bandLow, double bandHigh)
+{
+    if (bandLow < to && to < bandHigh)
+        return origin + delta;
+    // The pointer leaves the band: the view goes as far as the edge it heads
+    // for, and never back, so that a fast drag still ends flush with it.
+    const double limit = bandHigh - bandLow;
+    if (delta > 0.0)
+        return std::max(origin, std::min(origin + delta, limit));
+    if (delta < 0.0)
+        return std::min(origin, std::max(origin + delta, 0.0));
+    return origin;
+}
+
+} // namespace
+
 Rect moveStep(const Rect &frame, const MoveBand &band, QPointF from, QPointF to)
 {
     Rect moved = frame;
-    if (band.left < to.x() && to.x() < band.right)
-        moved.x = frame.x + (to.x() - from.x());
-    if (band.bottom < to.y() && to.y() < band.top)
-        moved.y = frame.y + (to.y() - from.y());
+    moved.x = moveAxis(frame.x, to.x() - from.x(), to.x(), band.left, band.right);
+    moved.y = moveAxis(frame.y, to.y() - from.y(), to.y(), band.bottom, band.top);
     return moved;
 }
 

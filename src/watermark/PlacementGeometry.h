@@ -73,7 +73,9 @@ std::optional<int> handleAt(QPointF p, double boundsWidth, double boundsHeight);
 MoveBand moveBand(QPointF p, QSizeF window, QSizeF bounds);
 
 // One move step: each axis follows the pointer's motion from `from` to `to`
-// only while the pointer lies strictly inside the band on that axis.
+// while the pointer lies strictly inside the band on that axis. A motion that
+// takes the pointer out of the band moves the view only as far as the
+// overlay's edge it heads for (never back); motion beyond it is lost.
 Rect moveStep(const Rect &frame, const MoveBand &band, QPointF from, QPointF to);
 
 // One resize step of `handle` for the pointer's motion from `from` to `to`,

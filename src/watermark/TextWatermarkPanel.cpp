@@ -2,6 +2,8 @@
 
 #include "platform/ColorWell.h"
 #include "platform/FontManager.h"
+#include "platform/KeyboardAccess.h"
+#include "player/RQSliderCell.h"
 #include "watermark/WatermarkController.h"
 
 #include <QComboBox>
@@ -23,6 +25,7 @@ TextWatermarkPanel::TextWatermarkPanel(WatermarkController *controller, QWidget 
     setObjectName(QStringLiteral("textWatermarkPanel"));
     setWindowTitle(tr("Text Watermark"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    KeyboardAccess::closeWithEscape(this);
 
     m_textField = new QLineEdit(this);
     m_textField->setObjectName(QStringLiteral("textField"));
@@ -55,6 +58,7 @@ TextWatermarkPanel::TextWatermarkPanel(WatermarkController *controller, QWidget 
     m_alphaSlider = new QSlider(Qt::Horizontal, this);
     m_alphaSlider->setObjectName(QStringLiteral("textAlphaSlider"));
     m_alphaSlider->setRange(0, 100);
+    new RQSliderCell(m_alphaSlider, 0.01);
 
     auto *colours = new QHBoxLayout;
     colours->addWidget(m_colorWell);

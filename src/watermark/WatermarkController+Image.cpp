@@ -112,6 +112,11 @@ bool WatermarkController::setInitialImageView(const QString &path, double ratio)
     setInputImage(laidOut);
     if (!imageProcessor && needsDisplay)
         view->setImageRep(BitmapImageRepExtensions::bitmapImageRepFromNSImage(laidOut));
+    // The output's size may differ from the layout's by a fraction of a point
+    // (its pixels rounded for the screen): placed again for the size it has,
+    // the view stays flush with the edges it is anchored to.
+    view->setFrameOrigin(calculateWatermarkPosition(view->frame().size(), window, false));
+    view->sanitizeImagePostion();
 
     const CustomView::Rect shown = view->currentRect();
     view->setImageSize(QSizeF(shown.width * ratio, shown.height * ratio));
@@ -173,6 +178,10 @@ void WatermarkController::restoreDefaults()
         view->setAlpha(1.0);
     if (imageProcessor)
         imageProcessor->setAllDefaults();
+    // The chain may hand back the bitmap the view already shows, which does
+    // not redraw it: the new opacity must show all the same.
+    if (CustomImageView *view = imageView)
+        view->update();
 }
 
 QString WatermarkController::retrieveFinalImage(const QString &path, QString *failure)
@@ -200,25 +209,37 @@ QString WatermarkController::retrieveFinalImage(const QString &path, QString *fa
         const QSizeF size = exportPreScaleSize(original, adjustRatio);
         if (!positiveFinite(size.width()) || !positiveFinite(size.height()))
             return fail(tr("The watermark image is too small to be rendered."));
-        image = ImageExtensions::imageWithSize(image, size, original, view);
+        // Video pixels, whatever the screen.
+        image = ImageExtensions::imageWithSize(image, size, original, nullptr);
         if (image.isNull())
             return fail(tr("The watermark image could not be rendered at its export size."));
         exact *= double(float(size.width() / original.width()));
     }
     if (imageProcessor->scalesImage())
         exact *= double(float(imageProcessor->scaleFactor()));
-    setInputImage(image);
+    // The chain measures its filters' lengths in points of the preview: this
+    // bitmap has as many pixels per such point as the video has, so the mark
+    // looks as it did there (as many pixellation blocks across, say).
+    QImage input = BitmapImageRepExtensions::bitmapImageRepFromNSImage(image);
+    if (input.isNull())
+        return fail(tr("The watermark image could not be rendered at its export size."));
+    input.setDevicePixelRatio(positiveFinite(screenWidth) ? input.width() / screenWidth : 1.0);
+    imageProcessor->setInputImage(input);
     QImage output = imageProcessor->outputImage();
     if (output.isNull())
         return fail(tr("The watermark image could not be rendered at its export size."));
     output = truncatedToExtent(output, exact);
     if (output.isNull())
         return fail(tr("The watermark image is too small to be rendered."));
-    const QImage pixels = ImageExtensions::CGImageWithAlpha(Image::fromBitmap(output), view->alpha());
+    Image rendered{QSizeF(output.size())};
+    rendered.addRepresentation(ImageRep::bitmap(output));
+    const QImage pixels = ImageExtensions::CGImageWithAlpha(rendered, view->alpha());
     if (pixels.isNull())
         return fail(tr("The watermark image could not be rendered at its export size."));
     const QString written = writeCGImageToFile(pixels);
     if (written.isEmpty())
         return fail(tr("The watermark image could not be written to the temporary folder."));
+    // The export places the mark by the size of the picture it overlays.
+    view->setImageSize(QSizeF(pixels.size()));
     return written;
 }

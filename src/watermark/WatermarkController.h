@@ -173,7 +173,8 @@ public:
     // gives none.
     bool setInitialImageView(const QString &path, double ratio);
     // Renders the image at export size through the chain, at the image view's
-    // opacity, into a fresh temporary PNG and returns its path. An empty path,
+    // opacity, into a fresh temporary PNG and returns its path; the image
+    // view's imageSize becomes the PNG's pixel size. An empty path,
     // with the reason in `failure`, when the file no longer decodes, when the
     // image was never laid out, or when nothing could be rendered or written.
     QString retrieveFinalImage(const QString &path, QString *failure = nullptr);

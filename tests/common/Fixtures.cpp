@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -58,7 +60,23 @@ bool runFfmpeg(const QStringList &arguments, QString *errorOutput)
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-QString makeClip(const QString &name, int width, int height, double seconds, bool withAudio, const QString &dir)
+// Runs ffmpeg with arguments (the output path appended) and returns path, or
+// an empty text with a warning naming the fixture when ffmpeg fails.
+static QString madeFixture(const QString &name, const QString &path, QStringList arguments)
+{
+    arguments << path;
+    QString error;
+    if (!runFfmpeg(arguments, &error)) {
+        qWarning("fixture %s failed: %s", qPrintable(name), qPrintable(error));
+        return QString();
+    }
+    return path;
+}
+
+namespace {
+
+QString makeClipWith(const QString &name, int width, int height, double seconds, bool withAudio, const QString &dir,
+                     const QString &videoFilter)
 {
     const QString path = QDir(dir.isEmpty() ? directory() : dir).filePath(name);
     if (QFileInfo::exists(path))
@@ -70,17 +88,63 @@ QString makeClip(const QString &name, int width, int height, double seconds, boo
     if (withAudio)
         args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
              << QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(length);
+    if (!videoFilter.isEmpty())
+        args << QStringLiteral("-vf") << videoFilter;
     args << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-preset") << QStringLiteral("ultrafast")
          << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
     if (withAudio)
         args << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-shortest");
-    args << path;
-    QString error;
-    if (!runFfmpeg(args, &error)) {
-        qWarning("fixture %s failed: %s", qPrintable(name), qPrintable(error));
-        return QString();
-    }
-    return path;
+    return madeFixture(name, path, args);
+}
+
+} // namespace
+
+QString makeClip(const QString &name, int width, int height, double seconds, bool withAudio, const QString &dir)
+{
+    return makeClipWith(name, width, height, seconds, withAudio, dir, QString());
+}
+
+QString makeAnamorphicClip(const QString &name, int width, int height, const QString &pixelShape, double seconds)
+{
+    return makeClipWith(name, width, height, seconds, false, QString(), QStringLiteral("setsar=") + pixelShape);
+}
+
+QString makeEncodedClip(const QString &name, QSize size, const QStringList &videoArguments)
+{
+    const QString path = QDir(directory()).filePath(name);
+    if (QFileInfo::exists(path))
+        return path;
+    QStringList args{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                     // (in RGB: a 4:2:0 source would lose an odd size's last column and row)
+                     QStringLiteral("color=c=blue:size=%1x%2:rate=10:duration=1,format=rgb24").arg(size.width()).arg(size.height()),
+                     QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                     QStringLiteral("sine=frequency=440:sample_rate=44100:duration=1")};
+    args << videoArguments << QStringLiteral("-c:a")
+         << (name.endsWith(QLatin1String(".mp4")) ? QStringLiteral("aac") : QStringLiteral("pcm_s16le"))
+         << QStringLiteral("-shortest");
+    return madeFixture(name, path, args);
+}
+
+QString numberedClip(const QString &name, const QString &rate, bool withAudio)
+{
+    const QString path = QDir(directory()).filePath(name);
+    if (QFileInfo::exists(path))
+        return path;
+    QStringList args{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                     QStringLiteral("nullsrc=s=64x36:r=%1:d=2,geq=lum=16+3*N:cb=128:cr=128,format=yuv420p").arg(rate)};
+    if (withAudio)
+        args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+             << QStringLiteral("sine=frequency=440:sample_rate=44100:duration=2");
+    if (name.endsWith(QLatin1String(".avi")))
+        args << QStringLiteral("-c:v") << QStringLiteral("mpeg4") << QStringLiteral("-q:v") << QStringLiteral("1")
+             << QStringLiteral("-c:a") << QStringLiteral("libmp3lame");
+    else
+        args << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-preset")
+             << QStringLiteral("ultrafast") << QStringLiteral("-qp") << QStringLiteral("0") << QStringLiteral("-c:a")
+             << QStringLiteral("aac");
+    if (withAudio)
+        args << QStringLiteral("-shortest");
+    return madeFixture(name, path, args);
 }
 
 QString plainClip()
@@ -135,6 +199,21 @@ QString probe(const QString &path, const QString &entry)
     process.start(ffprobeExecutable(), args);
     process.waitForFinished(60000);
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QMap<QString, QString> formatTags(const QString &path)
+{
+    QProcess process;
+    process.start(ffprobeExecutable(), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                         QStringLiteral("format_tags"), QStringLiteral("-of"), QStringLiteral("json"), path});
+    process.waitForFinished(60000);
+    const QJsonObject tags =
+        QJsonDocument::fromJson(process.readAllStandardOutput()).object().value(QStringLiteral("format")).toObject()
+            .value(QStringLiteral("tags")).toObject();
+    QMap<QString, QString> result;
+    for (auto it = tags.begin(); it != tags.end(); ++it)
+        result.insert(it.key().toLower(), it.value().toString());
+    return result;
 }
 
 QImage firstFrame(const QString &video)

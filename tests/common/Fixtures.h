@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QImage>
+#include <QMap>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -35,9 +37,30 @@ QString notAVideo();
 QString makeClip(const QString &name, int width, int height, double seconds, bool withAudio = true,
                  const QString &dir = QString());
 
+// A clip like makeClip() without audio whose pixels have the given shape
+// (width:height of one pixel, "64/45"), so that players show it wider or
+// taller than it is stored.
+QString makeAnamorphicClip(const QString &name, int width, int height, const QString &pixelShape,
+                           double seconds = 1.0);
+
+// A 1-second clip at 10 frames a second with sound, its plain blue picture encoded with
+// the given arguments (as cameras, phones and editors write them: "-c:v",
+// "libx265", "-pix_fmt", "yuv420p10le", ...), made in the fixture folder.
+QString makeEncodedClip(const QString &name, QSize size, const QStringList &videoArguments);
+
+// A 2-second 64x36 clip whose frames are flat greys that count the frames:
+// frame N has luma 16 + 3N (see TestMovies::shownFrame). rate is ffmpeg's
+// frame rate text ("25", "30000/1001"); the name's extension picks the
+// container, an ".avi" taking MPEG-4 video and MP3 sound, any other name
+// lossless H.264 and AAC sound.
+QString numberedClip(const QString &name, const QString &rate, bool withAudio);
+
 // ffprobe's answer for one entry of the first video stream ("width", "height", ...),
 // or of the format ("format=duration") when entry contains "format=".
 QString probe(const QString &path, const QString &entry);
+
+// The container's tags as ffprobe reads them, keyed in lower case.
+QMap<QString, QString> formatTags(const QString &path);
 
 // The first frame of a video as ffmpeg decodes it (turned upright), or a null
 // image.

@@ -37,13 +37,18 @@ inline void prepareApplication()
 
 } // namespace TestMain
 
-#define RQ_TEST_MAIN(TestObject)                                  \
+// `beforeApplication` is a statement run before the QApplication is made
+// (TestScreens::prepare(), say).
+#define RQ_TEST_MAIN_WITH(TestObject, beforeApplication)          \
     int main(int argc, char *argv[])                              \
     {                                                             \
         ProcessLocale::prepareCharacterType();                    \
+        beforeApplication;                                        \
         QApplication app(argc, argv);                             \
         TestMain::prepareApplication();                           \
         TestObject tc;                                            \
         QTEST_SET_MAIN_SOURCE_PATH                                \
         return QTest::qExec(&tc, argc, argv);                     \
     }
+
+#define RQ_TEST_MAIN(TestObject) RQ_TEST_MAIN_WITH(TestObject, (void)0)

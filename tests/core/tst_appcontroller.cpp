@@ -72,7 +72,8 @@ private Q_SLOTS:
         QVERIFY(overlay.testAttribute(Qt::WA_TranslucentBackground));
         QVERIFY(!overlay.autoFillBackground());
         QVERIFY(overlay.windowFlags() & Qt::FramelessWindowHint);
-        QCOMPARE(overlay.focusPolicy(), Qt::StrongFocus);
+        // Takes the keyboard when made key or clicked, but is no Tab stop.
+        QCOMPARE(overlay.focusPolicy(), Qt::ClickFocus);
     }
 };
 

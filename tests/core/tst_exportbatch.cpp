@@ -1,4 +1,5 @@
 #include "common/Fixtures.h"
+#include "common/TestFiles.h"
 #include "common/TestItems.h"
 #include "common/TestMain.h"
 
@@ -6,10 +7,12 @@
 #include "core/ExportConstants.h"
 #include "core/ExportInterface.h"
 #include "core/ExportOptionButton.h"
+#include "core/PathExtensions.h"
 #include "core/String+Extensions.h"
 #include "core/TaskWrapper.h"
 #include "mediainfo/InspectorController.h"
 #include "platform/ArrayController.h"
+#include "platform/Settings.h"
 #include "platform/SoundPlayer.h"
 #include "watermark/WatermarkController.h"
 
@@ -22,6 +25,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -65,32 +69,34 @@ public:
     }
 };
 
-// A stand-in for ffmpeg that writes a partial output, reports progress, and
-// then waits until the test lets it go (release()) or it is stopped.
+// A stand-in for ffmpeg that writes a partial output, reports half a second
+// done, and then waits until the test lets it go (release()) or it is
+// stopped. It leaves its process id in <input's name>.pid beside itself.
 QString fakeFfmpeg(const QString &dir)
 {
     const QString path = QDir(dir).filePath(QStringLiteral("fake-ffmpeg"));
-    QFile script(path);
-    if (!script.exists()) {
-        script.open(QIODevice::WriteOnly);
-        script.write(QStringLiteral("#!/bin/sh\n"
-                                    "[ \"$1\" = \"-hide_banner\" ] && exit 0\n"
-                                    "for last; do :; done\n"
-                                    "echo $$ > \"$last.pid\"\n"
-                                    "printf 'partial' > \"$last\"\n"
-                                    "printf 'frame=1 fps=0 q=0 size=1kB time=00:00:00.50 bitrate=1.0kbits/s\\r' >&2\n"
-                                    "while [ ! -e \"$last.go\" ]; do sleep 0.02; done\n"
-                                    "printf 'done' > \"$last\"\n")
-                         .toUtf8());
-        script.close();
-        script.setPermissions(script.permissions() | QFile::ExeOwner);
-    }
-    return path;
+    if (QFileInfo::exists(path))
+        return path;
+    return TestFiles::script(dir, QStringLiteral("fake-ffmpeg"),
+                             QStringLiteral("[ \"$1\" = \"-hide_banner\" ] && exit 0\n"
+                                            "here=$(dirname \"$0\"); in=$(basename \"$3\")\n"
+                                            "for last; do :; done\n"
+                                            "echo $$ > \"$here/$in.pid\"\n"
+                                            "printf 'partial' > \"$last\"\n"
+                                            "printf 'frame=1 fps=0 q=0 size=1kB time=00:00:00.50 bitrate=1.0kbits/s\\r' >&2\n"
+                                            "while [ ! -e \"$here/$in.go\" ]; do sleep 0.02; done\n"
+                                            "printf 'done' > \"$last\""));
 }
 
-void release(const QString &output)
+// Lets the stand-in go on with the item of that input's name.
+void release(const QString &toolsDir, const QString &inputName)
 {
-    QFile(output + QStringLiteral(".go")).open(QIODevice::WriteOnly);
+    QFile(QDir(toolsDir).filePath(inputName + QStringLiteral(".go"))).open(QIODevice::WriteOnly);
+}
+
+QString pidFile(const QString &toolsDir, const QString &inputName)
+{
+    return QDir(toolsDir).filePath(inputName + QStringLiteral(".pid"));
 }
 
 bool processExists(const QString &pidFile)
@@ -100,12 +106,6 @@ bool processExists(const QString &pidFile)
         return false;
     const qint64 pid = file.readAll().trimmed().toLongLong();
     return pid > 0 && ::kill(pid_t(pid), 0) == 0;
-}
-
-QString fileText(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 struct Harness
@@ -118,6 +118,8 @@ struct Harness
     QStringList proposals;
     QList<bool> messageShown;
     QString answerName; // empty: the proposed name
+    AppController::ExistingOutputsAnswer existingAnswer = AppController::ExistingOutputsAnswer::Replace;
+    QList<QStringList> existingAsked;
     QSignalSpy finished{&controller, &AppController::exportBatchFinished};
     QSignalSpy messages{&controller, &AppController::exportMessageShown};
     QSignalSpy sounds{&SoundPlayer::standard(), &SoundPlayer::soundPlayed};
@@ -132,6 +134,10 @@ struct Harness
             proposals << proposed;
             messageShown << (panel.findChild<QLabel *>(QStringLiteral("savePanelMessage")) != nullptr);
             return QDir(out.path()).filePath((answerName.isEmpty() ? proposed : answerName) + QStringLiteral(".ext"));
+        };
+        controller.existingOutputsResponder = [this](const QStringList &existing) {
+            existingAsked << existing;
+            return existingAnswer;
         };
         window.show();
     }
@@ -177,15 +183,21 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("option");
         QTest::addColumn<QString>("extension");
         QTest::addColumn<QString>("container");
-        QTest::newRow("mov") << qint64(0) << "mov" << "mov,mp4";
-        QTest::newRow("avi") << qint64(1) << "avi" << "avi";
-        QTest::newRow("mp4") << qint64(2) << "mp4" << "mov,mp4";
-        QTest::newRow("flv") << qint64(3) << "flv" << "flv";
-        QTest::newRow("mkv") << qint64(4) << "mkv" << "matroska";
-        QTest::newRow("m4v") << qint64(5) << "m4v" << "mov,mp4";
-        QTest::newRow("mpg") << qint64(6) << "mpg" << "mpeg";
-        QTest::newRow("wmv") << qint64(7) << "wmv" << "asf";
-        QTest::newRow("webm") << qint64(8) << "webm" << "webm";
+        QTest::addColumn<QSize>("size");  // the source's
+        QTest::addColumn<QSize>("output"); // the output's: even where the encoder needs it
+        const struct {
+            qint64 option;
+            const char *extension;
+            const char *container;
+            bool evenOnly;
+        } formats[] = {{0, "mov", "mov,mp4", true}, {1, "avi", "avi", false},   {2, "mp4", "mov,mp4", true},
+                       {3, "flv", "flv", true},     {4, "mkv", "matroska", true}, {5, "m4v", "mov,mp4", true},
+                       {6, "mpg", "mpeg", false},   {7, "wmv", "asf", true},     {8, "webm", "webm", false}};
+        for (const auto &f : formats) {
+            QTest::addRow("%s", f.extension) << f.option << f.extension << f.container << QSize(160, 90) << QSize(160, 90);
+            QTest::addRow("%s, 321x181", f.extension) << f.option << f.extension << f.container << QSize(321, 181)
+                                                      << (f.evenOnly ? QSize(320, 180) : QSize(321, 181));
+        }
     }
 
     void everyFormatExports()
@@ -193,21 +205,29 @@ private Q_SLOTS:
         QFETCH(qint64, option);
         QFETCH(QString, extension);
         QFETCH(QString, container);
+        QFETCH(QSize, size);
+        QFETCH(QSize, output);
         Harness h;
-        h.queue({clip(QStringLiteral("one.mp4"))});
+        const QString source = size == QSize(160, 90) ? clip(QStringLiteral("one.mp4"))
+                                                      : Fixtures::makeEncodedClip(QStringLiteral("one odd.mkv"), size,
+                                                                                  {"-c:v", "mpeg4"});
+        QVERIFY(!source.isEmpty());
+        h.queue({source});
         h.controller.setExportOption(option);
         h.controller.exportVideo();
         QVERIFY(h.controller.isExporting());
         QTRY_COMPARE_WITH_TIMEOUT(h.finished.count(), 1, 60000);
 
-        const QString output = h.output(QStringLiteral("one(converted).") + extension);
+        const QString path = h.output(PathExtensions::baseName(source) + QStringLiteral("(converted).") + extension);
         QCOMPARE(h.controller.exportResults().size(), 1);
         const auto &result = h.controller.exportResults().first();
         QVERIFY2(result.status == AppController::ExportResult::Succeeded, qPrintable(result.error));
-        QCOMPARE(result.outputPath, output);
+        QCOMPARE(result.outputPath, path);
+        QCOMPARE(QSize(Fixtures::probe(path, QStringLiteral("width")).toInt(), Fixtures::probe(path, QStringLiteral("height")).toInt()),
+                 output);
         QVERIFY(!result.arguments.contains(QStringLiteral("libfaac"))); // this ffmpeg has none
-        QVERIFY(Fixtures::probe(output, QStringLiteral("format=format_name")).contains(container));
-        const double duration = Fixtures::probe(output, QStringLiteral("format=duration")).toDouble();
+        QVERIFY(Fixtures::probe(path, QStringLiteral("format=format_name")).contains(container));
+        const double duration = Fixtures::probe(path, QStringLiteral("format=duration")).toDouble();
         QVERIFY2(duration > 0.8 && duration < 1.3, qPrintable(QString::number(duration)));
         QCOMPARE(h.sounds.count(), 1);
         QCOMPARE(h.messages.count(), 0);
@@ -231,12 +251,95 @@ private Q_SLOTS:
                                 "experimental"};
         expected << "-metadata" << "author=Ann Lee" << "-metadata" << "artist=Ann Lee"
                  << "-metadata" << "title=Trip: \"day 1\"" << "-metadata"
-                 << QString::fromUtf8("comment=caf\xc3\xa9; $(rm -rf x)") << output;
-        QCOMPARE(h.controller.exportResults().first().arguments, expected);
+                 << QString::fromUtf8("comment=caf\xc3\xa9; $(rm -rf x)") << "-vf" << "format=yuv420p";
+        QStringList arguments = h.controller.exportResults().first().arguments;
+        // ffmpeg writes a hidden file beside the output, which then takes its name.
+        const QString written = arguments.takeLast();
+        QCOMPARE(PathExtensions::deletingLastPathComponent(written), h.out.path());
+        QVERIFY2(PathExtensions::lastPathComponent(written).startsWith(QLatin1String(".one(converted).")) && written.endsWith(QLatin1String(".mp4")),
+                 qPrintable(written));
+        QCOMPARE(arguments, expected);
         QCOMPARE(Fixtures::probe(output, QStringLiteral("format_tags=artist")), QStringLiteral("Ann Lee"));
         QCOMPARE(Fixtures::probe(output, QStringLiteral("format_tags=title")), QStringLiteral("Trip: \"day 1\""));
         QCOMPARE(Fixtures::probe(output, QStringLiteral("format_tags=comment")),
                  QString::fromUtf8("caf\xc3\xa9; $(rm -rf x)"));
+    }
+
+    // The eight tags of the editor, remembered from an earlier run, reach
+    // every format that can carry them, read back with ffprobe. Author is
+    // written as both author and artist; formats keep what they can.
+    void tagsReachEveryFormat_data()
+    {
+        QTest::addColumn<qint64>("option");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QStringList>("kept"); // tag names read back; "" : none
+
+        const QStringList all{"author", "artist", "copyright", "title", "description", "album", "track", "genre",
+                              "comment"};
+        QStringList noAuthor = all;
+        noAuthor.removeOne("author"); // MPEG-4 keeps the author as the artist
+        QTest::newRow("mov") << qint64(0) << "mov" << all;
+        // AVI: no description; the album is its product field.
+        QTest::newRow("avi") << qint64(1) << "avi"
+                             << QStringList{"artist", "copyright", "title", "product", "track", "genre", "comment"};
+        QTest::newRow("mp4") << qint64(2) << "mp4" << noAuthor;
+        QTest::newRow("flv") << qint64(3) << "flv" << all;
+        QTest::newRow("mkv") << qint64(4) << "mkv" << all;
+        QTest::newRow("m4v") << qint64(5) << "m4v" << noAuthor;
+        QTest::newRow("mpg") << qint64(6) << "mpg" << QStringList{};
+        // Windows Media has one description field: the description takes it.
+        QTest::newRow("wmv") << qint64(7) << "wmv"
+                             << QStringList{"artist", "copyright", "title", "album", "track", "genre", "comment"};
+        QTest::newRow("webm") << qint64(8) << "webm" << all;
+    }
+
+    void tagsReachEveryFormat()
+    {
+        QFETCH(qint64, option);
+        QFETCH(QString, extension);
+        QFETCH(QStringList, kept);
+
+        const QMap<QString, QString> typed{{RQMetadataAuthor, QStringLiteral("Ann Lee")},
+                                           {RQMetadataCopyright, QString::fromUtf8("\xc2\xa9 2024 Ann Lee")},
+                                           {RQMetadataTitle, QStringLiteral("Trip: \"day 1\"")},
+                                           {RQMetadataDescription, QStringLiteral("Sea, sun = fun")},
+                                           {RQMetadataAlbum, QStringLiteral("Holidays [2024]")},
+                                           {RQMetadataTrack, QStringLiteral("3/12")},
+                                           {RQMetadataGenre, QStringLiteral("Drama")},
+                                           {RQMetadataComments, QString::fromUtf8("caf\xc3\xa9; $(x)")}};
+        // Confirmed in an earlier run: in effect from the start of this one.
+        QVariantMap stored;
+        for (auto it = typed.cbegin(); it != typed.cend(); ++it)
+            stored.insert(it.key(), it.value());
+        Settings::standard().setObject(stored, RQMetadata);
+        const auto forget = qScopeGuard([] { Settings::standard().removeObject(RQMetadata); });
+
+        Harness h;
+        QCOMPARE(h.inspector.metaDataDict(), typed);
+        h.queue({clip(QStringLiteral("one.mp4"))});
+        h.controller.setExportOption(option);
+        h.controller.exportVideo();
+        QTRY_COMPARE_WITH_TIMEOUT(h.finished.count(), 1, 60000);
+        const auto &result = h.controller.exportResults().first();
+        QVERIFY2(result.status == AppController::ExportResult::Succeeded, qPrintable(result.error));
+
+        const QMap<QString, QString> expectedValue{
+            {"author", typed.value(RQMetadataAuthor)},   {"artist", typed.value(RQMetadataAuthor)},
+            {"copyright", typed.value(RQMetadataCopyright)}, {"title", typed.value(RQMetadataTitle)},
+            {"description", typed.value(RQMetadataDescription)}, {"album", typed.value(RQMetadataAlbum)},
+            {"product", typed.value(RQMetadataAlbum)},   {"track", typed.value(RQMetadataTrack)},
+            {"genre", typed.value(RQMetadataGenre)},     {"comment", typed.value(RQMetadataComments)}};
+        QMap<QString, QString> expected;
+        for (const QString &name : kept)
+            expected.insert(name, expectedValue.value(name));
+        if (extension == QLatin1String("wmv"))
+            expected.insert("comment", typed.value(RQMetadataDescription));
+
+        // What the container says of itself and of its writer is no tag of ours.
+        QMap<QString, QString> tags = Fixtures::formatTags(result.outputPath);
+        for (const char *own : {"major_brand", "minor_version", "compatible_brands", "encoder", "software"})
+            tags.remove(QLatin1String(own));
+        QCOMPARE(tags, expected);
     }
 
     void savePanelProposals()
@@ -294,7 +397,7 @@ private Q_SLOTS:
         QCOMPARE(h.controller.currentFileIndex, 0u);
         QCOMPARE(h.controller.currentExportIndex(), 1u);
         QVERIFY(!h.controller.progressSheet->isVisible());
-        QVERIFY(!h.controller.taskRunning && !h.controller.ffmpegTask);
+        QVERIFY(!h.controller.taskRunning && !h.controller.exportBatch());
         QCOMPARE(h.sounds.count(), 1);
         QCOMPARE(h.sounds.first().first().toString(), COMPLETE_SOUND);
     }
@@ -311,6 +414,7 @@ private Q_SLOTS:
         old.close();
         h.answerName = QStringLiteral("Filename(x)");
         h.controller.exportVideo();
+        QCOMPARE(h.existingAsked, QList<QStringList>{{old.fileName()}});
         QTRY_COMPARE_WITH_TIMEOUT(h.finished.count(), 1, 60000);
 
         const auto &results = h.controller.exportResults();
@@ -320,7 +424,7 @@ private Q_SLOTS:
         QCOMPARE(results.at(2).status, AppController::ExportResult::Succeeded);
         QVERIFY2(results.at(1).error.contains(QLatin1String("Invalid data")), qPrintable(results.at(1).error));
         QVERIFY(QFileInfo::exists(h.output(QStringLiteral("two(x).mov"))));
-        QCOMPARE(fileText(old.fileName()), QStringLiteral("older"));
+        QCOMPARE(TestFiles::text(old.fileName()), QStringLiteral("older"));
 
         QCOMPARE(h.messages.count(), 1);
         QVERIFY(h.messages.first().at(0).toString().contains(QLatin1String("1 of 3")));
@@ -329,26 +433,147 @@ private Q_SLOTS:
         QCOMPARE(h.sounds.count(), 0);
     }
 
-    void failedOutputIsDeleted()
+    // A failed item leaves no file of its own, and an earlier file of the
+    // output's name exactly as it was, whether ffmpeg opened the output or not.
+    void failedItemKeepsTheEarlierFile_data()
     {
-        // A stand-in that writes part of the output and fails.
+        QTest::addColumn<bool>("earlierFile");
+        QTest::addColumn<bool>("ffmpegWrites"); // a stand-in that writes part of the output, then fails
+        QTest::newRow("no earlier file") << false << true;
+        QTest::newRow("earlier file, ffmpeg never opens the output") << true << false;
+        QTest::newRow("earlier file, overwritten then failed") << true << true;
+    }
+
+    void failedItemKeepsTheEarlierFile()
+    {
+        QFETCH(bool, earlierFile);
+        QFETCH(bool, ffmpegWrites);
         QTemporaryDir tools;
-        const QString failing = QDir(tools.path()).filePath(QStringLiteral("failing-ffmpeg"));
-        QFile script(failing);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\n[ \"$1\" = \"-hide_banner\" ] && exit 0\nfor last; do :; done\n"
-                     "printf 'partial' > \"$last\"\necho 'Error while encoding: disk full' >&2\nexit 1\n");
-        script.close();
-        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        const QString failing = TestFiles::script(tools.path(), QStringLiteral("failing-ffmpeg"),
+                                                  QStringLiteral("[ \"$1\" = \"-hide_banner\" ] && exit 0\n"
+                                                                 "for last; do :; done\nprintf 'partial' > \"$last\"\n"
+                                                                 "echo 'Error while encoding: disk full' >&2\nexit 1"));
 
         Harness h;
-        h.controller.ffmpegPath = failing;
-        h.queue({clip(QStringLiteral("one.mp4"))});
+        const QString input = ffmpegWrites ? clip(QStringLiteral("one.mp4")) : Fixtures::notAVideo();
+        const QString output = h.output(PathExtensions::baseName(input) + QStringLiteral("(converted).mov"));
+        if (earlierFile) {
+            QFile earlier(output);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+        }
+        if (ffmpegWrites)
+            h.controller.ffmpegPath = failing;
+        h.existingAnswer = AppController::ExistingOutputsAnswer::Replace;
+        h.queue({input});
         h.controller.exportVideo();
+        QTRY_COMPARE_WITH_TIMEOUT(h.finished.count(), 1, 60000);
+
+        const auto &result = h.controller.exportResults().first();
+        QCOMPARE(result.status, AppController::ExportResult::Failed);
+        QVERIFY2(result.error.contains(ffmpegWrites ? QLatin1String("Error while encoding: disk full")
+                                                    : QLatin1String("Invalid data found")),
+                 qPrintable(result.error));
+        QCOMPARE(result.exitCode, 1);
+        if (earlierFile) {
+            QCOMPARE(TestFiles::text(output), QStringLiteral("earlier"));
+            QCOMPARE(TestFiles::entries(h.out.path()), QStringList{PathExtensions::lastPathComponent(output)});
+        } else {
+            QCOMPARE(TestFiles::entries(h.out.path()), QStringList());
+        }
+    }
+
+    // Each item's progress is measured against its own length.
+    void laterItemsMeasureTheirOwnLength()
+    {
+        QTemporaryDir tools;
+        Harness h;
+        h.exportHeld(tools.path(), {clip(QStringLiteral("one.mp4"), 1.0), clip(QStringLiteral("two-seconds.mp4"), 2.0)});
+        // The stand-in reports 0.5 s: half of the first item...
+        QTRY_COMPARE(h.controller.progressIndicator->value(), 500);
+        release(tools.path(), QStringLiteral("one.mp4"));
+        QTRY_VERIFY(processExists(pidFile(tools.path(), QStringLiteral("two-seconds.mp4"))));
+        // ...and a quarter of the second.
+        QTRY_COMPARE(h.controller.progressIndicator->value(), 250);
+        QCOMPARE(h.controller.progressValue(), 0.25);
+        release(tools.path(), QStringLiteral("two-seconds.mp4"));
         QTRY_COMPARE(h.finished.count(), 1);
-        QVERIFY(!QFileInfo::exists(h.output(QStringLiteral("one(converted).mov"))));
-        QCOMPARE(h.controller.exportResults().first().error, QStringLiteral("Error while encoding: disk full"));
-        QCOMPARE(h.controller.exportResults().first().exitCode, 1);
+    }
+
+    // Outputs that exist already are asked about once, before anything runs.
+    void existingOutputsAreAskedAbout_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("earlierAfter"); // what the earlier file holds afterwards; "video": replaced
+        QTest::addColumn<int>("results");
+        QTest::newRow("replace") << "Replace" << "video" << 2;
+        QTest::newRow("skip") << "Skip" << "earlier" << 2;
+        QTest::newRow("cancel") << "Cancel" << "earlier" << 0;
+    }
+
+    void existingOutputsAreAskedAbout()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, earlierAfter);
+        QFETCH(int, results);
+        Harness h;
+        h.controller.existingOutputsResponder = nullptr; // the question itself
+        h.queue({clip(QStringLiteral("one.mp4")), clip(QStringLiteral("two.mp4"))});
+        const QString earlier = h.output(QStringLiteral("one(converted).mov"));
+        {
+            QFile file(earlier);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("earlier");
+        }
+        h.controller.exportVideo();
+        QMessageBox *question = h.controller.existingOutputsAlert();
+        QVERIFY(question && question->isVisible());
+        QVERIFY(!h.controller.isExporting()); // nothing runs while it is asked
+        QCOMPARE(question->text(), QStringLiteral("\"one(converted).mov\" already exists."));
+        QPushButton *answer = nullptr;
+        for (QAbstractButton *b : question->buttons()) {
+            if (b->text() == button)
+                answer = qobject_cast<QPushButton *>(b);
+        }
+        QVERIFY(answer);
+        answer->click();
+        if (results > 0)
+            QTRY_COMPARE_WITH_TIMEOUT(h.finished.count(), 1, 60000);
+        QCOMPARE(h.controller.exportResults().size(), results);
+        QVERIFY(!h.controller.isExporting());
+
+        if (earlierAfter == QLatin1String("video"))
+            QVERIFY(Fixtures::probe(earlier, QStringLiteral("format=format_name")).contains(QLatin1String("mov")));
+        else
+            QCOMPARE(TestFiles::text(earlier), earlierAfter);
+        if (button == QLatin1String("Skip")) {
+            QCOMPARE(h.controller.exportResults().first().status, AppController::ExportResult::Skipped);
+            QCOMPARE(h.controller.exportResults().last().status, AppController::ExportResult::Succeeded);
+            // Listed with the results.
+            QCOMPARE(h.messages.count(), 1);
+            QVERIFY(h.messages.first().at(0).toString().contains(QLatin1String("1 of 2 files was skipped")));
+            QVERIFY(h.messages.first().at(1).toString().contains(QLatin1String("one(converted).mov")));
+        }
+        if (results > 0)
+            QCOMPARE(TestFiles::entries(h.out.path()), (QStringList{"one(converted).mov", "two(converted).mov"}));
+        else
+            QCOMPARE(TestFiles::entries(h.out.path()), QStringList{"one(converted).mov"});
+    }
+
+    // Export waits for nothing half-added: while files are still being added
+    // it says so and starts nothing.
+    void exportWhileAddingFiles()
+    {
+        Harness h;
+        h.queue({clip(QStringLiteral("one.mp4"))});
+        h.controller.addImagesFromDirectory(clip(QStringLiteral("two.mp4")));
+        QVERIFY(h.controller.isAddingFiles());
+        h.controller.exportVideo();
+        QCOMPARE(h.proposals.size(), 0);
+        QVERIFY(!h.controller.isExporting());
+        QCOMPARE(h.messages.count(), 1);
+        QCOMPARE(h.messages.first().at(0).toString(), QStringLiteral("Files are still being added to the queue."));
+        QTRY_VERIFY(!h.controller.isAddingFiles());
     }
 
     void watermarkPngsAndFailuresBeforeStart()
@@ -394,7 +619,7 @@ private Q_SLOTS:
         QFETCH(QString, mentions);
         Harness h;
         const QString one = clip(QStringLiteral("one.mp4"));
-        const QByteArray before = fileText(one).toLatin1();
+        const QByteArray before = TestFiles::text(one).toLatin1();
         QStringList queue{one, clip(QStringLiteral("two.mp4"))};
         h.queue(queue.mid(0, queueCount));
         h.controller.setExportOption(2); // mp4: one.mp4 in its own folder is the input itself
@@ -409,7 +634,7 @@ private Q_SLOTS:
         QCOMPARE(h.messages.first().at(0).toString(), QStringLiteral("The export did not start."));
         QVERIFY2(h.messages.first().at(1).toString().contains(mentions), qPrintable(h.messages.first().at(1).toString()));
         QVERIFY(!h.controller.progressSheet->isVisible());
-        QCOMPARE(fileText(one).toLatin1(), before);
+        QCOMPARE(TestFiles::text(one).toLatin1(), before);
         QCOMPARE(QDir(h.out.path()).entryList(QDir::Files), QStringList());
     }
 
@@ -448,21 +673,25 @@ private Q_SLOTS:
         // The bar moves once ffmpeg reports its time.
         QTRY_VERIFY_WITH_TIMEOUT(h.controller.progressValue() > 0.0, 30000);
         QVERIFY(h.controller.progressIndicator->value() > 0);
-        const QString output = h.output(QStringLiteral("long(watermarked).mp4"));
-        QTRY_VERIFY(QFileInfo::exists(output));
+        // ffmpeg writes a hidden file; nothing has the output's name yet.
+        const QStringList written = TestFiles::entries(h.out.path());
+        QCOMPARE(written.size(), 1);
+        QVERIFY2(written.first().startsWith(QLatin1String(".long(watermarked).")), qPrintable(written.first()));
 
         h.controller.cancelExport();
         QVERIFY(!h.controller.progressSheet->isVisible());
         QMessageBox *alert = h.controller.cancelAlert();
         QVERIFY(alert && alert->isVisible());
         QCOMPARE(alert->text(), QStringLiteral("Are you sure?"));
-        QCOMPARE(alert->informativeText(), QStringLiteral("Temporary movie file will be deleted."));
+        QCOMPARE(alert->informativeText(),
+                 QStringLiteral("The file being exported will be discarded and the remaining files will not be exported. "
+                                "Files already exported, and any file of the same name from before, are kept."));
         QCOMPARE(alert->buttons().size(), 2);
         QCOMPARE(alert->buttons().first()->text(), QStringLiteral("Yes"));
         alert->buttons().first()->click();
 
         QTRY_COMPARE_WITH_TIMEOUT(h.finished.count(), 1, 10000);
-        QVERIFY(!QFileInfo::exists(output));
+        QCOMPARE(TestFiles::entries(h.out.path()), QStringList());
         QVERIFY(!QFileInfo::exists(h.controller.pngs.first()));
         // The rest of the batch is not exported after a confirmed cancel.
         QCOMPARE(h.controller.exportResults().size(), 1);
@@ -494,9 +723,9 @@ private Q_SLOTS:
         alert->buttons().at(1)->click(); // "No"
         QTRY_VERIFY(h.controller.progressSheet->isVisible());
         QVERIFY(h.controller.taskRunning);
-        release(h.output(QStringLiteral("one(converted).mov")));
+        release(tools.path(), QStringLiteral("one.mp4"));
         QTRY_COMPARE(h.finished.count(), 1);
-        QCOMPARE(fileText(h.output(QStringLiteral("one(converted).mov"))), QStringLiteral("done"));
+        QCOMPARE(TestFiles::text(h.output(QStringLiteral("one(converted).mov"))), QStringLiteral("done"));
         QCOMPARE(h.sounds.count(), 1);
     }
 
@@ -510,13 +739,13 @@ private Q_SLOTS:
         QPointer<QMessageBox> alert = h.controller.cancelAlert();
         QVERIFY(alert);
         // The item ends while the question is on screen, and so does the batch.
-        release(h.output(QStringLiteral("one(converted).mov")));
+        release(tools.path(), QStringLiteral("one.mp4"));
         QTRY_COMPARE(h.finished.count(), 1);
         QTRY_VERIFY(!alert || !alert->isVisible());
         QCOMPARE(h.sounds.count(), 1);
         // A late "Yes" for that batch changes nothing.
         h.controller.alertDidEnd(1000, 1);
-        QCOMPARE(fileText(h.output(QStringLiteral("one(converted).mov"))), QStringLiteral("done"));
+        QCOMPARE(TestFiles::text(h.output(QStringLiteral("one(converted).mov"))), QStringLiteral("done"));
         QVERIFY(!h.controller.isCancelled);
         QVERIFY(!h.controller.progressSheet->isVisible());
         QVERIFY(!h.controller.isExporting());
@@ -534,16 +763,17 @@ private Q_SLOTS:
         h.controller.cancelExport();
         QVERIFY(h.controller.cancelAlert());
         // The first item ends while the question shows; the second starts.
-        release(h.output(QStringLiteral("one(converted).mov")));
+        release(tools.path(), QStringLiteral("one.mp4"));
         QTRY_COMPARE(h.controller.exportResults().size(), 1);
-        QTRY_VERIFY(QFileInfo::exists(h.output(QStringLiteral("two(converted).mov.pid"))));
+        QTRY_VERIFY(QFileInfo::exists(pidFile(tools.path(), QStringLiteral("two.mp4"))));
         QTRY_VERIFY(h.controller.taskRunning);
         h.controller.cancelAlert()->buttons().first()->click();
         QTRY_COMPARE(h.finished.count(), 1);
-        QCOMPARE(fileText(h.output(QStringLiteral("one(converted).mov"))), QStringLiteral("done"));
+        QCOMPARE(TestFiles::text(h.output(QStringLiteral("one(converted).mov"))), QStringLiteral("done"));
         QVERIFY(!QFileInfo::exists(h.output(QStringLiteral("two(converted).mov"))));
-        QVERIFY(!processExists(h.output(QStringLiteral("two(converted).mov.pid"))));
+        QVERIFY(!processExists(pidFile(tools.path(), QStringLiteral("two.mp4"))));
         QVERIFY(!QFileInfo::exists(h.output(QStringLiteral("three(converted).mov"))));
+        QCOMPARE(TestFiles::entries(h.out.path()), QStringList{"one(converted).mov"});
         QCOMPARE(h.sounds.count(), 0);
     }
 
@@ -555,14 +785,14 @@ private Q_SLOTS:
         QTRY_VERIFY(h.controller.taskRunning);
         // Emptied and refilled while the first item runs.
         h.controller.inputFileArrayController->removeObjectsAtIndexes({0, 1});
-        h.controller.appendOutput(QStringLiteral("frame=2 time=00:00:00.80 bitrate=1\r"));
+        h.controller.exportBatch()->appendOutput(QStringLiteral("frame=2 time=00:00:00.80 bitrate=1\r"));
         QCOMPARE(h.controller.progressValue(), 0.8);
         h.queue({clip(QStringLiteral("three.mp4"))});
-        release(h.output(QStringLiteral("one(converted).mov")));
-        release(h.output(QStringLiteral("two(converted).mov")));
+        release(tools.path(), QStringLiteral("one.mp4"));
+        release(tools.path(), QStringLiteral("two.mp4"));
         QTRY_COMPARE(h.finished.count(), 1);
         QCOMPARE(h.controller.exportResults().size(), 2);
-        QCOMPARE(fileText(h.output(QStringLiteral("two(converted).mov"))), QStringLiteral("done"));
+        QCOMPARE(TestFiles::text(h.output(QStringLiteral("two(converted).mov"))), QStringLiteral("done"));
         QVERIFY(!QFileInfo::exists(h.output(QStringLiteral("three(converted).mov"))));
     }
 
@@ -574,42 +804,39 @@ private Q_SLOTS:
         QTRY_VERIFY(h.controller.taskRunning);
         h.controller.exportVideo();
         QCOMPARE(h.proposals.size(), 1);
-        release(h.output(QStringLiteral("one(converted).mov")));
+        release(tools.path(), QStringLiteral("one.mp4"));
         QTRY_COMPARE(h.finished.count(), 1);
     }
 
     void quittingStopsTheBatch()
     {
         QTemporaryDir tools;
-        QString output;
-        QString png;
+        const QString pid = pidFile(tools.path(), QStringLiteral("one.mp4"));
         {
             Harness h;
             h.watermark.setOption(WatermarkOptionText);
             h.exportHeld(tools.path(), {clip(QStringLiteral("one.mp4"))});
-            output = h.output(QStringLiteral("one(watermarked).mov"));
-            QTRY_VERIFY(QFileInfo::exists(output + QStringLiteral(".pid")));
+            QTRY_VERIFY(QFileInfo::exists(pid));
             QTRY_VERIFY(h.controller.taskRunning);
-            png = h.controller.tempFileName;
+            const QString png = h.controller.tempFileName;
             QVERIFY(QFileInfo::exists(png));
             h.controller.terminateExport();
             QVERIFY(!h.controller.isExporting());
-            QVERIFY(!processExists(output + QStringLiteral(".pid")));
-            QVERIFY(!QFileInfo::exists(output));
+            QVERIFY(!processExists(pid));
+            QCOMPARE(TestFiles::entries(h.out.path()), QStringList()); // nothing unfinished is left
             QVERIFY(!QFileInfo::exists(png));
             QVERIFY(!h.controller.progressSheet->isVisible());
             QCOMPARE(h.sounds.count(), 0);
         }
+        QFile::remove(pid);
         // The controller going away mid-batch stops ffmpeg as well.
         {
             Harness h;
             h.exportHeld(tools.path(), {clip(QStringLiteral("one.mp4"))});
-            output = h.output(QStringLiteral("one(converted).mov"));
             QTRY_VERIFY(h.controller.taskRunning);
-            QTRY_VERIFY(processExists(output + QStringLiteral(".pid")));
-            QFile::copy(output + QStringLiteral(".pid"), QDir(tools.path()).filePath(QStringLiteral("pid2")));
+            QTRY_VERIFY(processExists(pid));
         }
-        QVERIFY(!processExists(QDir(tools.path()).filePath(QStringLiteral("pid2"))));
+        QVERIFY(!processExists(pid));
     }
 };
 

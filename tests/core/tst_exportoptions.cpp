@@ -2,6 +2,7 @@
 
 #include "core/AppController.h"
 #include "core/Array+Extensions.h"
+#include "core/FfmpegOutput.h"
 #include "core/PathExtensions.h"
 #include "core/String+Extensions.h"
 #include "mediainfo/InspectorController.h"
@@ -14,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <limits>
+
+#include <unistd.h>
 
 using namespace StringExtensions;
 using namespace ArrayExtensions;
@@ -177,8 +180,11 @@ private Q_SLOTS:
                  QStringLiteral("/out/x.m4v"));
         // A confirmed save path gives the folder and the name without its extension.
         QCOMPARE(PathExtensions::deletingLastPathComponent(QStringLiteral("/Out/Filename.mov")), QStringLiteral("/Out"));
-        QCOMPARE(PathExtensions::baseName(QStringLiteral("/Out/Filename.mov")), QStringLiteral("Filename"));
-        QCOMPARE(PathExtensions::baseName(QStringLiteral("/Out/Filename.final")), QStringLiteral("Filename"));
+        QCOMPARE(AppController::outputNameFromPath(QStringLiteral("/Out/Filename.mov")), QStringLiteral("Filename"));
+        QCOMPARE(AppController::outputNameFromPath(QStringLiteral("/Out/Filename.final")), QStringLiteral("Filename"));
+        // A typed name that starts with its only full stop keeps it.
+        QCOMPARE(AppController::outputNameFromPath(QStringLiteral("/Out/.hidden")), QStringLiteral(".hidden"));
+        QCOMPARE(AppController::outputNameFromPath(QStringLiteral("/Out/.hidden.mov")), QStringLiteral(".hidden"));
     }
 
     void temporaryPaths()
@@ -242,6 +248,29 @@ private Q_SLOTS:
         QCOMPARE(metadataArguments(dict), expected);
     }
 
+    void metadataKeptByTheContainer_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("withTags");
+        QTest::addColumn<QStringList>("afterThePairs");
+        QTest::newRow("QuickTime keeps every tag") << "mov" << true
+                                                   << QStringList{"-movflags", "use_metadata_tags"};
+        QTest::newRow("QuickTime without tags") << "mov" << false << QStringList{};
+        QTest::newRow("MPEG-4 keeps them as it is") << "mp4" << true << QStringList{};
+        QTest::newRow("m4v keeps them as it is") << "m4v" << true << QStringList{};
+    }
+
+    void metadataKeptByTheContainer()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, withTags);
+        QFETCH(QStringList, afterThePairs);
+        QMap<QString, QString> dict;
+        if (withTags)
+            dict = {{RQMetadataTrack, "3/12"}, {RQMetadataDescription, "About"}};
+        QCOMPARE(metadataArguments(dict, format), metadataArguments(dict) + afterThePairs);
+    }
+
     void progress_data()
     {
         QTest::addColumn<QString>("chunk");
@@ -271,7 +300,7 @@ private Q_SLOTS:
         QFETCH(double, expected);
         const std::optional<MovieTime> duration =
             durationMs < 0 ? std::nullopt : std::optional<MovieTime>(MovieTime::fromMilliseconds(durationMs));
-        const std::optional<double> value = AppController::progressForOutput(chunk, duration);
+        const std::optional<double> value = FfmpegOutput::progress(chunk, duration);
         if (expected < 0) {
             QVERIFY(!value);
         } else {
@@ -283,32 +312,113 @@ private Q_SLOTS:
     void progressWithZeroTimeScale()
     {
         MovieTime zero{5000, 0, MovieTime::None};
-        QVERIFY(!AppController::progressForOutput(QStringLiteral("time=00:00:01.00 bitrate="), zero));
+        QVERIFY(!FfmpegOutput::progress(QStringLiteral("time=00:00:01.00 bitrate="), zero));
         // Whole seconds by integer division of the time value by its scale.
         MovieTime odd{1999, 1000, MovieTime::None};
-        QCOMPARE(*AppController::progressForOutput(QStringLiteral("time=00:00:00.50 bitrate="), odd), 0.5);
+        QCOMPARE(*FfmpegOutput::progress(QStringLiteral("time=00:00:00.50 bitrate="), odd), 0.5);
     }
 
-    void lastErrorLine_data()
+    // Endings of real ffmpeg runs (5.1), and the line that says why each failed.
+    void failureReason_data()
     {
-        QTest::addColumn<QStringList>("lines");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("input") << QStringList{"  Duration: N/A", "bad.mp4: Invalid data found when processing input"}
-                               << "bad.mp4: Invalid data found when processing input";
-        QTest::newRow("verdict skipped")
-            << QStringList{"[libx264 @ 0x1] height not divisible by 2", "Conversion failed!", "   "}
-            << "[libx264 @ 0x1] height not divisible by 2";
-        QTest::newRow("progress skipped") << QStringList{"Unknown encoder 'libfaac'", "frame=1 time=00:00:01.00 bitrate=1"}
-                                          << "Unknown encoder 'libfaac'";
-        QTest::newRow("verdict alone") << QStringList{"Conversion failed!"} << "Conversion failed!";
-        QTest::newRow("nothing") << QStringList{} << "";
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("unfinished"); // whether the output is not whole although ffmpeg exits with 0
+        const QString banner = QStringLiteral(
+            "ffmpeg version 5.1.9-0+deb12u1 Copyright (c) 2000-2026 the FFmpeg developers\n"
+            "  built with gcc 12 (Debian 12.2.0-14+deb12u1)\n"
+            "  configuration: --prefix=/usr --extra-version=0+deb12u1 --toolchain=hardened --enable-gpl\n"
+            "  libavutil      57. 28.100 / 57. 28.100\n");
+        const QString x264Statistics = QStringLiteral(
+            "video:8kB audio:9kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: 9.947188%\n"
+            "[libx264 @ 0x5610cd982d80] frame I:1     Avg QP: 9.92  size:  5320\n"
+            "[libx264 @ 0x5610cd982d80] mb P  I16..4:  4.8%  1.5%  0.4%  P16..4: 11.5%  1.5%  1.0%  0.0%  0.0%    skip:79.2%\n"
+            "[libx264 @ 0x5610cd982d80] 8x8 transform intra:5.3% inter:51.5%\n"
+            "[libx264 @ 0x5610cd982d80] coded y,uvDC,uvAC intra: 7.2% 29.0% 19.1% inter: 0.2% 6.0% 0.5%\n"
+            "[libx264 @ 0x5610cd982d80] Weighted P-Frames: Y:0.0% UV:0.0%\n"
+            "[libx264 @ 0x5610cd982d80] ref B L1: 94.9%  5.1%\n"
+            "[libx264 @ 0x5610cd982d80] kb/s:218.54\n");
+
+        QTest::newRow("disk full")
+            << QStringLiteral("frame=   91 fps= 15 q=23.0 size=       0kB time=00:00:03.90 bitrate=   0.1kbits/s speed=0.638x    \r"
+                              "Error writing trailer of /out/.clip.part-1A2B3C4D.mp4: No space left on device\n"
+                              "frame=  100 fps= 16 q=-1.0 Lsize=       0kB time=00:00:04.01 bitrate=   0.1kbits/s speed=0.632x    \n"
+                              "video:22kB audio:54kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: unknown\n"
+                              "Error closing file /out/.clip.part-1A2B3C4D.mp4: No space left on device\n"
+                              "[libx264 @ 0x55f7c4563180] kb/s:44.40\n"
+                              "[aac @ 0x55d19bb6c540] Qavg: 53620.340\n")
+            << "Error closing file /out/.clip.part-1A2B3C4D.mp4: No space left on device" << true;
+        QTest::newRow("stopped")
+            << QStringLiteral("frame=    4 fps=1.5 q=0.0 size=       0kB time=00:00:00.41 bitrate=   0.9kbits/s speed=0.161x    \r"
+                              "frame=    7 fps=1.7 q=-1.0 Lsize=      19kB time=00:00:00.58 bitrate= 261.1kbits/s speed=0.143x    \n")
+                   + x264Statistics
+                   + QStringLiteral("[aac @ 0x5610cd96aac0] Qavg: 2843.845\nExiting normally, received signal 15.\n")
+            << "Exiting normally, received signal 15." << false;
+        QTest::newRow("missing input")
+            << banner + QStringLiteral("  libpostproc    56.  6.100 / 56.  6.100\n/tmp/in/missing.mp4: No such file or directory\n")
+            << "/tmp/in/missing.mp4: No such file or directory" << false;
+        QTest::newRow("invalid data")
+            << banner + QStringLiteral(
+                   "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x55e059ac9640] Format mov,mp4,m4a,3gp,3g2,mj2 detected only with low score of 1, misdetection possible!\n"
+                   "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x55e059ac9640] moov atom not found\n"
+                   "notes.mp4: Invalid data found when processing input\n")
+            << "notes.mp4: Invalid data found when processing input" << false;
+        QTest::newRow("permission denied")
+            << banner + QStringLiteral(
+                   "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'error log.mp4':\n"
+                   "  Stream #0:1[0x2](und): Audio: aac (LC) (mp4a / 0x6134706D), 44100 Hz, mono, fltp, 69 kb/s (default)\n"
+                   "    Metadata:\n"
+                   "      handler_name    : SoundHandler\n"
+                   "locked/p.mp4: Permission denied\n")
+            << "locked/p.mp4: Permission denied" << false;
+        QTest::newRow("alpha for VP8")
+            << QStringLiteral(
+                   "Codec AVOption b_strategy (Strategy to choose between I/P/B-frames) specified for output file #0 (o.webm) has not been used for any stream. The most likely reason is either wrong type (e.g. a video option with no video streams) or that it is a private option of some encoder which was not actually used for any stream.\n"
+                   "Stream mapping:\n"
+                   "  Stream #0:0 -> #0:0 (h264 (native) -> vp8 (libvpx))\n"
+                   "Press [q] to stop, [?] for help\n"
+                   "[libvpx @ 0x5622bb1e0240] v1.12.0\n"
+                   "[libvpx @ 0x5622bb1e0240] Bitrate not specified for constrained quality mode, using default of 256kbit/sec\n"
+                   "[libvpx @ 0x5622bb1e0240] Transparency encoding with auto_alt_ref does not work\n"
+                   "Error initializing output stream 0:0 -- Error while opening encoder for output stream #0:0 - maybe incorrect parameters such as bit_rate, rate, width or height\n"
+                   "[libvorbis @ 0x5622bb1fab80] 25 frames left in the queue on closing\n"
+                   "Conversion failed!\n")
+            << "[libvpx] Transparency encoding with auto_alt_ref does not work" << false;
+        QTest::newRow("10-bit source, 8-bit profile")
+            << QStringLiteral(
+                   "x264 [error]: high profile doesn't support a bit depth of 10\n"
+                   "[libx264 @ 0x55629bfa2c40] Error setting profile high.\n"
+                   "[libx264 @ 0x55629bfa2c40] Possible profiles: baseline main high high10 high422 high444\n"
+                   "Error initializing output stream 0:0 -- Error while opening encoder for output stream #0:0 - maybe incorrect parameters such as bit_rate, rate, width or height\n"
+                   "[aac @ 0x55629bfb6480] Qavg: 100.342\n"
+                   "[aac @ 0x55629bfb6480] 2 frames left in the queue on closing\n"
+                   "Conversion failed!\n")
+            << "x264 [error]: high profile doesn't support a bit depth of 10" << false;
+        QTest::newRow("odd width") << QStringLiteral(
+            "[libx264 @ 0x562ee3d8a840] width not divisible by 2 (321x181)\n"
+            "Error initializing output stream 0:0 -- Error while opening encoder for output stream #0:0 - maybe incorrect parameters such as bit_rate, rate, width or height\n"
+            "Conversion failed!")
+                                   << "[libx264] width not divisible by 2 (321x181)" << false;
+        QTest::newRow("unknown encoder") << QStringLiteral("Stream mapping:\nUnknown encoder 'libfaac'\n")
+                                         << "Unknown encoder 'libfaac'" << false;
+        QTest::newRow("closing verdict alone") << QStringLiteral("Conversion failed!\n") << "Conversion failed!" << false;
+        QTest::newRow("nothing said") << QString() << QString() << false;
     }
 
-    void lastErrorLine()
+    void failureReason()
     {
-        QFETCH(QStringList, lines);
-        QFETCH(QString, expected);
-        QCOMPARE(AppController::lastErrorLine(lines), expected);
+        QFETCH(QString, output);
+        QFETCH(QString, reason);
+        QFETCH(bool, unfinished);
+        // As the runner hands it over: cut after each line break, and once
+        // more in the middle of a line.
+        FfmpegOutput::Log log;
+        const qsizetype middle = output.size() / 2;
+        log.append(output.left(middle));
+        log.append(output.mid(middle));
+        log.close();
+        QCOMPARE(FfmpegOutput::failureReason(log), reason);
+        QCOMPARE(!FfmpegOutput::unfinishedOutput(log).isEmpty(), unfinished);
     }
 
     void conflicts_data()
@@ -328,6 +438,16 @@ private Q_SLOTS:
                                         << "would replace the queued video";
         QTest::newRow("hidden item") << QStringList{"in/a.mov"} << QStringList{"in/hidden.mov"} << "hidden"
                                      << "would replace the queued video";
+        // Another name of the same file: a hard link, a symbolic link.
+        QTest::newRow("hard link of its input") << QStringList{"in/a.mov"} << QStringList{"out/hard.mov"} << "hard"
+                                                << "would replace the queued video";
+        QTest::newRow("symbolic link to an input") << QStringList{"in/a.mov", "in/b.mov"}
+                                                   << QStringList{"out/a.mov", "out/soft.mov"} << "Filename"
+                                                   << "would replace the queued video";
+        QTest::newRow("hard link of a hidden item") << QStringList{"in/a.mov"} << QStringList{"out/hidden-hard.mov"}
+                                                    << "x" << "would replace the queued video";
+        QTest::newRow("unrelated earlier file") << QStringList{"in/a.mov"} << QStringList{"out/earlier.mov"}
+                                                << "earlier" << "";
         QTest::newRow("no Filename") << QStringList{"in/a.mov", "in/b.mov"} << QStringList{"out/x.mp4", "out/x.mp4"}
                                      << "x" << "does not contain";
         QTest::newRow("queued twice") << QStringList{"in/a.mov", "in/a.mov"} << QStringList{"out/a.mp4", "out/a.mp4"}
@@ -347,10 +467,18 @@ private Q_SLOTS:
         for (const char *sub : {"in", "other", "out"})
             root.mkdir(QLatin1String(sub));
         QVERIFY(QFile::link(root.filePath(QStringLiteral("in")), root.filePath(QStringLiteral("link"))));
-        for (const char *file : {"in/a.mov", "in/b.mov", "in/hidden.mov", "other/a.avi"}) {
+        for (const char *file : {"in/a.mov", "in/b.mov", "in/hidden.mov", "other/a.avi", "out/earlier.mov"}) {
             QFile f(root.filePath(QLatin1String(file)));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
+        const auto hardLink = [&](const char *from, const char *to) {
+            return ::link(QFile::encodeName(root.filePath(QLatin1String(from))).constData(),
+                          QFile::encodeName(root.filePath(QLatin1String(to))).constData())
+                == 0;
+        };
+        QVERIFY(hardLink("in/a.mov", "out/hard.mov"));
+        QVERIFY(hardLink("in/hidden.mov", "out/hidden-hard.mov"));
+        QVERIFY(QFile::link(root.filePath(QStringLiteral("in/a.mov")), root.filePath(QStringLiteral("out/soft.mov"))));
         const auto absolute = [&](const QStringList &paths) {
             QStringList result;
             for (const QString &p : paths)

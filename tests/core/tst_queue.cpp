@@ -1,4 +1,5 @@
 #include "common/Fixtures.h"
+#include "common/OffscreenMessages.h"
 #include "common/TestItems.h"
 #include "common/TestMain.h"
 
@@ -12,12 +13,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -58,6 +64,36 @@ DraggingInfo dragOf(const QList<QUrl> &urls, Qt::DropActions actions = Qt::CopyA
     return DraggingInfo::fromMimeData(&data, actions, source);
 }
 
+// Makes what the kind names at dir/name: "file", "clip" (a real movie),
+// "folder", "link" (to a file beside it), "dangling", "loop", "fifo",
+// "unreadable", or nothing ("none").
+bool makeEntry(const QString &dir, const QString &name, const QString &kind)
+{
+    const QString path = QDir(dir).filePath(name);
+    const QByteArray encoded = QFile::encodeName(path);
+    if (kind == QLatin1String("file") || kind == QLatin1String("unreadable")) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write("not a movie") < 0)
+            return false;
+        file.close();
+        return kind == QLatin1String("file") || file.setPermissions(QFileDevice::Permissions());
+    }
+    if (kind == QLatin1String("clip"))
+        return QFile::copy(Fixtures::plainClip(), path);
+    if (kind == QLatin1String("folder"))
+        return QDir(dir).mkdir(name);
+    if (kind == QLatin1String("link"))
+        return makeEntry(dir, name + QStringLiteral(".target.mp4"), QStringLiteral("file"))
+            && QFile::link(path + QStringLiteral(".target.mp4"), path);
+    if (kind == QLatin1String("dangling"))
+        return ::symlink("nowhere.mp4", encoded.constData()) == 0;
+    if (kind == QLatin1String("loop"))
+        return ::symlink(encoded.constData(), encoded.constData()) == 0;
+    if (kind == QLatin1String("fifo"))
+        return ::mkfifo(encoded.constData(), 0600) == 0;
+    return kind == QLatin1String("none");
+}
+
 // Letters of a single word: "ABCDE" -> A, B, C, D, E.
 QStringList letters(const QString &word)
 {
@@ -74,6 +110,8 @@ class TestQueue : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { OffscreenMessages::silenceUnsupportedRequests(); }
+
     void moveTable_data()
     {
         QTest::addColumn<QList<qsizetype>>("indexes");
@@ -297,25 +335,38 @@ private Q_SLOTS:
 
     void pathTests_data()
     {
-        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind"); // what stands at the name
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("movie") << "/v/clip.mp4" << true;
-        QTest::newRow("upper case") << "/v/CLIP.MOV" << true;
-        QTest::newRow("hidden") << "/v/.hidden.mov" << false;
-        QTest::newRow("text") << "/v/notes.txt" << false;
-        QTest::newRow("no extension") << "/v/movie" << false;
-        QTest::newRow("spaces, brackets, non-ASCII") << QStringLiteral("/v/a [b], c: \u00e9t\u00e9.mkv") << true;
+        QTest::newRow("movie") << "clip.mp4" << "file" << true;
+        QTest::newRow("upper case") << "CLIP.MOV" << "file" << true;
+        QTest::newRow("hidden") << ".hidden.mov" << "file" << false;
+        QTest::newRow("text") << "notes.txt" << "file" << false;
+        QTest::newRow("no extension") << "movie" << "file" << false;
+        QTest::newRow("spaces, brackets, non-ASCII") << QStringLiteral("a [b], c: \u00e9t\u00e9.mkv") << "file" << true;
+        QTest::newRow("link to a file") << "link.mp4" << "link" << true;
+        QTest::newRow("folder named like a movie") << "x.mp4" << "folder" << false;
+        QTest::newRow("dangling link") << "gone.mp4" << "dangling" << false;
+        QTest::newRow("link loop") << "loop.mp4" << "loop" << false;
+        QTest::newRow("pipe") << "pipe.mp4" << "fifo" << false;
+        QTest::newRow("unreadable") << "locked.mp4" << "unreadable" << false;
+        QTest::newRow("missing") << "missing.mp4" << "none" << false;
     }
 
     void pathTests()
     {
-        QFETCH(QString, path);
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
         QFETCH(bool, accepted);
-        QCOMPARE(AppController::acceptsPathForAdding(path), accepted);
+        if (kind == QLatin1String("unreadable") && ::geteuid() == 0)
+            QSKIP("the superuser reads every file");
+        QTemporaryDir dir;
+        QVERIFY(makeEntry(dir.path(), name, kind));
+        QCOMPARE(AppController::acceptsPathForAdding(QDir(dir.path()).filePath(name)), accepted);
     }
 
-    // A folder adds its direct entries with an openable extension and a name
-    // that does not start with a full stop.
+    // A folder adds its direct entries that are readable files with an
+    // openable extension and a name that does not start with a full stop.
     void folderScan()
     {
         QTemporaryDir dir;
@@ -328,6 +379,10 @@ private Q_SLOTS:
             QVERIFY(QFile::copy(clip, folder.filePath(name)));
         QVERIFY(folder.mkdir(QStringLiteral("sub")));
         QVERIFY(QFile::copy(clip, folder.filePath(QStringLiteral("sub/deep.mp4"))));
+        // Names of movies that are not files.
+        QVERIFY(makeEntry(dir.path(), QStringLiteral("x.mp4"), QStringLiteral("folder")));
+        QVERIFY(makeEntry(dir.path(), QStringLiteral("gone.mp4"), QStringLiteral("dangling")));
+        QVERIFY(makeEntry(dir.path(), QStringLiteral("loop.mp4"), QStringLiteral("loop")));
 
         AppController controller;
         QSignalSpy total(&controller, &AppController::totalNumberOfItemsChanged);
@@ -387,28 +442,132 @@ private Q_SLOTS:
         QCOMPARE(controller.inputFileArrayController->objectAt(1)->width(), 320);
     }
 
+    // A file already queued, under any of its names, is not queued again;
+    // also while it is still being analysed, and while the filter hides it.
+    void alreadyQueuedFilesAreSkipped_data()
+    {
+        // Paths are relative to a folder that holds clips/a.mp4, clips/b.mp4,
+        // and links/ with a hard link and a symbolic link to clips/a.mp4 and
+        // a copy of it.
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("skipped");
+        QTest::newRow("a folder twice") << "clips" << "clips" << 2 << 2;
+        QTest::newRow("a file, then its folder") << "clips/a.mp4" << "clips" << 2 << 1;
+        QTest::newRow("the same path written otherwise") << "clips/a.mp4" << "clips//./a.mp4" << 1 << 1;
+        QTest::newRow("a hard link") << "clips/a.mp4" << "links/hard.mp4" << 1 << 1;
+        QTest::newRow("a symbolic link") << "clips/a.mp4" << "links/soft.mp4" << 1 << 1;
+        QTest::newRow("a copy is another file") << "clips/a.mp4" << "links/copy.mp4" << 2 << 0;
+        QTest::newRow("a folder of links to a queued file") << "clips/a.mp4" << "links" << 2 << 2;
+    }
+
+    void alreadyQueuedFilesAreSkipped()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(int, total);
+        QFETCH(int, skipped);
+
+        QTemporaryDir dir;
+        QDir root(dir.path());
+        QVERIFY(root.mkdir(QStringLiteral("clips")) && root.mkdir(QStringLiteral("links")));
+        const QString a = root.filePath(QStringLiteral("clips/a.mp4"));
+        for (const QString &name : {QStringLiteral("clips/a.mp4"), QStringLiteral("clips/b.mp4"), QStringLiteral("links/copy.mp4")})
+            QVERIFY(QFile::copy(Fixtures::plainClip(), root.filePath(name)));
+        const QByteArray hard = QFile::encodeName(root.filePath(QStringLiteral("links/hard.mp4")));
+        QCOMPARE(::link(QFile::encodeName(a).constData(), hard.constData()), 0);
+        QVERIFY(QFile::link(a, root.filePath(QStringLiteral("links/soft.mp4"))));
+
+        for (const char *when : {"while the first is analysed", "after the first", "while the filter hides it"}) {
+            const QByteArray variant(when);
+            AppController controller;
+            controller.addImagesFromDirectory(root.filePath(first));
+            if (variant != "while the first is analysed")
+                QVERIFY(waitForAdding(controller));
+            if (variant == "while the filter hides it")
+                controller.changeSearchField(QStringLiteral("nothing matches this"));
+            controller.addImagesFromDirectory(root.filePath(second));
+            QVERIFY(waitForAdding(controller));
+            QVERIFY2(controller.totalNumberOfItems() == total, when);
+            QVERIFY2(controller.skippedFileCount() == skipped, when);
+        }
+    }
+
+    // A name that is not UTF-8 cannot be handed on under its own name: the
+    // file is refused when it is added, and a message names it.
+    void undecodableNamesAreRefusedWithAMessage_data()
+    {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("in a folder") << false;
+        QTest::newRow("dropped") << true;
+    }
+
+    void undecodableNamesAreRefusedWithAMessage()
+    {
+        QFETCH(bool, dropped);
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+        const std::string undecodableName = (folder + "caf\xe9.mp4").toStdString();
+        std::filesystem::copy_file(Fixtures::plainClip().toStdString(), undecodableName);
+        // QDir cannot see the name, so the folder's clean-up would leave it.
+        const auto removeIt = qScopeGuard([&undecodableName] { std::filesystem::remove(undecodableName); });
+        // A valid name that holds the replacement character itself.
+        const QString valid = QDir(dir.path()).filePath(QStringLiteral("ok\ufffd.mp4"));
+        QVERIFY(QFile::copy(Fixtures::plainClip(), valid));
+
+        AppController controller;
+        QSignalSpy shown(&controller, &AppController::queueMessageShown);
+        if (dropped) {
+            const QByteArray address = "file://" + QUrl::toPercentEncoding(QString::fromLatin1(folder), "/") + "caf%E9.mp4";
+            const QUrl undecodable = QUrl::fromEncoded(address);
+            const DraggingInfo drop = dragOf({QUrl::fromLocalFile(valid), undecodable});
+            QCOMPARE(controller.draggingEntered(drop), quint64(1));
+            QVERIFY(controller.performDragOperation(drop));
+        } else {
+            controller.addImagesFromDirectory(dir.path());
+        }
+        QVERIFY(waitForAdding(controller));
+        QCOMPARE(titles(*controller.inputFileArrayController), QStringList{QStringLiteral("ok\ufffd.mp4")});
+        QCOMPARE(shown.count(), 1);
+        QCOMPARE(shown.first().at(0).toString(), QStringLiteral("\"caf\ufffd.mp4\" was not added to the queue."));
+        QVERIFY(shown.first().at(1).toString().contains(QLatin1String("not valid UTF-8")));
+        QVERIFY(controller.queueMessage());
+        QCOMPARE(controller.queueMessage()->text(), shown.first().at(0).toString());
+    }
+
     void dropTable_data()
     {
-        QTest::addColumn<QStringList>("dragged");    // file names, or full addresses
+        // Each dragged entry is a file name, "kind name" for something else
+        // at the name (see makeEntry), or a full address.
+        QTest::addColumn<QStringList>("dragged");
         QTest::addColumn<int>("actions");
         QTest::addColumn<quint64>("operation");
-        QTest::addColumn<QStringList>("expected");   // queue after the drop
+        QTest::addColumn<QStringList>("expected"); // queue after the drop
+        QTest::addColumn<int>("skipped");
         const int copyMove = int(Qt::CopyAction | Qt::MoveAction);
         QTest::newRow("mixed files, movie first")
-            << QStringList{"a.mov", "b.txt", "c.mov"} << copyMove << quint64(1)
-            << QStringList{"x.mov", "c.mov", "b.txt", "a.mov"};
+            << QStringList{"a.mov", "b.txt", "c.mov"} << copyMove << quint64(1) << QStringList{"x.mov", "c.mov", "a.mov"}
+            << 0;
         QTest::newRow("upper-case extension") << QStringList{"A.MOV"} << copyMove << quint64(1)
-                                              << QStringList{"x.mov", "A.MOV"};
+                                              << QStringList{"x.mov", "A.MOV"} << 0;
         QTest::newRow("refused first file") << QStringList{"b.txt", "c.mov"} << copyMove << quint64(0)
-                                            << QStringList{"x.mov"};
-        QTest::newRow("no extension") << QStringList{"movie"} << copyMove << quint64(0) << QStringList{"x.mov"};
+                                            << QStringList{"x.mov"} << 0;
+        QTest::newRow("no extension") << QStringList{"movie"} << copyMove << quint64(0) << QStringList{"x.mov"} << 0;
         QTest::newRow("web address first")
-            << QStringList{"https://example.org/a.mov", "c.mov"} << copyMove << quint64(0) << QStringList{"x.mov"};
+            << QStringList{"https://example.org/a.mov", "c.mov"} << copyMove << quint64(0) << QStringList{"x.mov"} << 0;
         QTest::newRow("web address later is left out")
             << QStringList{"a.mov", "https://example.org/b.mov"} << copyMove << quint64(1)
-            << QStringList{"x.mov", "a.mov"};
+            << QStringList{"x.mov", "a.mov"} << 0;
         QTest::newRow("source allows only move and link")
-            << QStringList{"a.mov"} << int(Qt::MoveAction | Qt::LinkAction) << quint64(0) << QStringList{"x.mov"};
+            << QStringList{"a.mov"} << int(Qt::MoveAction | Qt::LinkAction) << quint64(0) << QStringList{"x.mov"} << 0;
+        QTest::newRow("things that are not files, after a movie")
+            << QStringList{"a.mov", "folder x.mp4", "dangling gone.mp4", "loop loop.mp4", "file .hidden.mov"} << copyMove
+            << quint64(1) << QStringList{"x.mov", "a.mov"} << 0;
+        QTest::newRow("the same file twice") << QStringList{"a.mov", "a.mov"} << copyMove << quint64(1)
+                                             << QStringList{"x.mov", "a.mov"} << 1;
+        QTest::newRow("a file already queued") << QStringList{"x.mov", "c.mov"} << copyMove << quint64(1)
+                                               << QStringList{"x.mov", "c.mov"} << 1;
     }
 
     void dropTable()
@@ -417,15 +576,29 @@ private Q_SLOTS:
         QFETCH(int, actions);
         QFETCH(quint64, operation);
         QFETCH(QStringList, expected);
+        QFETCH(int, skipped);
 
         QTemporaryDir dir;
         QList<QUrl> urls;
-        for (const QString &name : dragged)
-            urls << (name.contains(QLatin1String("://")) ? QUrl(name) : QUrl::fromLocalFile(QDir(dir.path()).filePath(name)));
+        for (const QString &entry : dragged) {
+            if (entry.contains(QLatin1String("://"))) {
+                urls << QUrl(entry);
+                continue;
+            }
+            const QStringList parts = entry.split(QLatin1Char(' '));
+            const QString name = parts.last();
+            const QString path = QDir(dir.path()).filePath(name);
+            if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
+                QVERIFY(makeEntry(dir.path(), name, parts.size() > 1 ? parts.first() : QStringLiteral("file")));
+            urls << QUrl::fromLocalFile(path);
+        }
         const DraggingInfo drag = dragOf(urls, Qt::DropActions(actions));
 
         AppController controller;
-        controller.inputFileArrayController->insertObjects(items({"x.mov"}), 0);
+        const QString queued = QDir(dir.path()).filePath(QStringLiteral("x.mov"));
+        if (!QFileInfo::exists(queued))
+            QVERIFY(makeEntry(dir.path(), QStringLiteral("x.mov"), QStringLiteral("file")));
+        controller.inputFileArrayController->insertObjects({TestItems::itemAt(queued)}, 0);
         QCOMPARE(controller.draggingEntered(drag), operation);
         QCOMPARE(controller.draggingUpdated(drag), operation);
         QCOMPARE(controller.dragOperation, operation);
@@ -435,6 +608,7 @@ private Q_SLOTS:
             QVERIFY(waitForAdding(controller));
         }
         QCOMPARE(titles(*controller.inputFileArrayController), expected);
+        QCOMPARE(controller.skippedFileCount(), skipped);
     }
 
     void dropWithoutFilesIsTakenAndAddsNothing()
@@ -454,7 +628,10 @@ private Q_SLOTS:
         controller.attachImageBrowser(&browser);
         ArrayController &list = *controller.inputFileArrayController;
         list.insertObjects(items(letters("ABCD")), 0);
-        const DraggingInfo drop = dragOf({QUrl::fromLocalFile(QStringLiteral("/nowhere/new.mov"))});
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("new.mov"));
+        QVERIFY(makeEntry(dir.path(), QStringLiteral("new.mov"), QStringLiteral("file")));
+        const DraggingInfo drop = dragOf({QUrl::fromLocalFile(path)});
         // A drop made elsewhere (the drop guide's) goes to the end.
         QVERIFY(controller.performDragOperation(drop));
         // The list shrinks before the analysed file comes back.

@@ -1,4 +1,5 @@
 #include "common/Fixtures.h"
+#include "common/KeyboardWalk.h"
 #include "common/TestMain.h"
 
 #include "core/AppController.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -60,20 +62,14 @@ private Q_SLOTS:
         QVERIFY(!ui.queuePanel->browserView()->allowsEmptySelection());
         QCOMPARE(ui.queuePanel->browserView()->model(), ui.appController->inputFileArrayController);
 
-        QStringList texts;
-        QAction *add = nullptr;
-        QAction *remove = nullptr;
-        for (QAction *menu : ui.mainWindow->menuBar()->actions()) {
-            if (!menu->menu())
-                continue;
-            for (QAction *action : menu->menu()->actions()) {
-                if (action->text() == QStringLiteral("Add Files…"))
-                    add = action;
-                if (action->text() == QStringLiteral("Remove"))
-                    remove = action;
-            }
-        }
+        QAction *add = ui.mainWindow->findChild<QAction *>(QStringLiteral("addFilesAction"));
+        QAction *remove = ui.mainWindow->findChild<QAction *>(QStringLiteral("removeAction"));
         QVERIFY(add && remove);
+        QCOMPARE(add->text(), QStringLiteral("&Add Files…"));
+        QCOMPARE(remove->text(), QStringLiteral("&Remove"));
+        auto *fileMenu = qobject_cast<QMenu *>(remove->parent());
+        QVERIFY(fileMenu && fileMenu->title() == QStringLiteral("&File"));
+        QVERIFY(fileMenu->actions().contains(add) && fileMenu->actions().contains(remove));
         QCOMPARE(add->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
         QCOMPARE(remove->shortcut(), QKeySequence(Qt::Key_Delete));
 
@@ -135,6 +131,13 @@ private Q_SLOTS:
         QCOMPARE(panel->countsLabel()->text(), QStringLiteral("3 videos"));
         QVERIFY(panel->removeButton()->isEnabled());
         QVERIFY(panel->progressBar()->isHidden());
+        QVERIFY(panel->skippedLabel()->isHidden());
+
+        // The same folder again adds nothing and says so, until a removal.
+        controller->addImagesFromDirectory(dir.path());
+        QCOMPARE(controller->totalNumberOfItems(), 3);
+        QVERIFY(!panel->skippedLabel()->isHidden());
+        QCOMPARE(panel->skippedLabel()->text(), QStringLiteral("3 duplicates skipped"));
 
         panel->searchField()->setText(QStringLiteral("ALPHA"));
         QCOMPARE(controller->numberOfDisplayedItems(), 1);
@@ -154,6 +157,55 @@ private Q_SLOTS:
         QCOMPARE(controller->numberOfDisplayedItems(), 1);
         QCOMPARE(controller->inputFileArrayController->objectAt(0)->imageTitle(), QStringLiteral("alpha.mp4"));
         QCOMPARE(panel->browserView()->selectionIndexes(), QList<qsizetype>{0});
+        QVERIFY(panel->skippedLabel()->isHidden());
+    }
+
+    // Tab goes round the panel as it reads, and every control shows its focus.
+    void tabGoesRoundThePanelWithVisibleFocus()
+    {
+        MainInterface ui;
+        ui.show();
+        QSignalSpy finished(ui.appController, &AppController::addingFinished);
+        ui.appController->addImagesFromDirectory(Fixtures::plainClip());
+        QVERIFY(finished.wait(20000));
+        ui.queuePanel->activateWindow();
+        // (A tool window counts as active while its owner is: wait for it to be the active one.)
+        QTRY_COMPARE(QApplication::activeWindow(), ui.queuePanel);
+        const QList<KeyboardWalk::Stop> stops = KeyboardWalk::tabStops();
+        QStringList unseen;
+        for (const KeyboardWalk::Stop &stop : stops)
+            if (!stop.focusShown)
+                unseen << stop.widget->objectName();
+        QCOMPARE(KeyboardWalk::namesFrom(stops, QStringLiteral("searchField")),
+                 (QStringList{"searchField", "browserView", "addButton", "removeButton", "minimumZoomButton",
+                              "zoomSlider", "maximumZoomButton"}));
+        QCOMPARE(unseen, QStringList());
+    }
+
+    // File › Remove and the panel's remove button act on the selected
+    // thumbnails: enabled only while one is selected.
+    void removeNeedsASelection()
+    {
+        MainInterface ui;
+        QAction *remove = ui.mainWindow->findChild<QAction *>(QStringLiteral("removeAction"));
+        QToolButton *button = ui.queuePanel->removeButton();
+        QVERIFY(remove);
+        // Both, or neither.
+        const auto enabled = [&] { return button->isEnabled() && remove->isEnabled(); };
+        const auto disabled = [&] { return !button->isEnabled() && !remove->isEnabled(); };
+        QVERIFY(disabled());
+        QSignalSpy finished(ui.appController, &AppController::addingFinished);
+        ui.appController->addImagesFromDirectory(Fixtures::plainClip());
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(ui.queuePanel->browserView()->selectionIndexes(), QList<qsizetype>{0});
+        QVERIFY(enabled());
+        ui.queuePanel->searchField()->setText(QStringLiteral("no such name"));
+        QVERIFY(disabled());
+        ui.queuePanel->searchField()->clear();
+        QVERIFY(enabled());
+        remove->trigger();
+        QCOMPARE(ui.appController->inputFileArrayController->count(), 0);
+        QVERIFY(disabled());
     }
 };
 

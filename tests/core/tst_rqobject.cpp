@@ -170,6 +170,81 @@ private Q_SLOTS:
         QVERIFY(!missing.duration());
     }
 
+    // Players show a picture of non-square pixels stretched to square ones;
+    // so do the preview's framing, the item's ratio and a watermarked export.
+    void nonSquarePixels_data()
+    {
+        QTest::addColumn<QString>("clip");
+        QTest::addColumn<QSize>("stored"); // upright
+        QTest::addColumn<QSize>("display");
+        const QString pal = Fixtures::makeAnamorphicClip(QStringLiteral("pal-wide.mp4"), 720, 576, "64/45", 0.2);
+        QTest::newRow("PAL 16:9") << pal << QSize(720, 576) << QSize(1024, 576);
+        QTest::newRow("HDV") << Fixtures::makeAnamorphicClip(QStringLiteral("hdv.mp4"), 1440, 1080, "4/3", 0.2)
+                             << QSize(1440, 1080) << QSize(1920, 1080);
+        QTest::newRow("tall pixels") << Fixtures::makeAnamorphicClip(QStringLiteral("tall.mp4"), 640, 360, "3/4", 0.2)
+                                     << QSize(640, 360) << QSize(640, 480);
+        QTest::newRow("PAL 16:9 turned a quarter")
+            << Fixtures::rotatedCopy(pal, QStringLiteral("pal-wide-turned.mp4")) << QSize(576, 720) << QSize(576, 1024);
+        QTest::newRow("square pixels") << Fixtures::plainClip() << QSize(320, 180) << QSize(320, 180);
+    }
+
+    void nonSquarePixels()
+    {
+        QFETCH(QString, clip);
+        QFETCH(QSize, stored);
+        QFETCH(QSize, display);
+        QVERIFY(!clip.isEmpty());
+        MediaInfoWrapper mediaInfo;
+        RQObject item;
+        item.populateDataWithPath(clip, mediaInfo);
+        QCOMPARE(QSize(int(item.width()), int(item.height())), stored);
+        QCOMPARE(item.dimensionAttribute(), QStringLiteral("%1 x %2").arg(stored.width()).arg(stored.height()));
+        QCOMPARE(QSize(int(item.displayWidth()), int(item.displayHeight())), display);
+        QCOMPARE(item.ratio(), RQObject::ratioForSize(display.width(), display.height()));
+    }
+
+    void displaySizes_data()
+    {
+        QTest::addColumn<QSize>("stored");
+        QTest::addColumn<double>("shape");
+        QTest::addColumn<QSize>("display");
+        QTest::newRow("square") << QSize(321, 181) << 1.0 << QSize(321, 181);
+        QTest::newRow("wide, to an even width") << QSize(720, 576) << 1.422 << QSize(1024, 576);
+        QTest::newRow("tall, to an even height") << QSize(640, 360) << 0.75 << QSize(640, 480);
+        QTest::newRow("less than a pixel wider") << QSize(720, 576) << 1.0005 << QSize(720, 576);
+        QTest::newRow("not a number") << QSize(720, 576) << std::nan("") << QSize(720, 576);
+        QTest::newRow("no picture") << QSize(0, 0) << 1.422 << QSize(0, 0);
+    }
+
+    void displaySizes()
+    {
+        QFETCH(QSize, stored);
+        QFETCH(double, shape);
+        QFETCH(QSize, display);
+        const auto [width, height] = RQObject::displaySize(stored.width(), stored.height(), shape);
+        QCOMPARE(QSize(int(width), int(height)), display);
+    }
+
+    void pixelShapeText_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<QString>("aspect");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("from the pixel shape") << "1.422" << "1.778" << 1.422;
+        QTest::newRow("from the display aspect") << "" << "1.778" << 1.778 * 576 / 720;
+        QTest::newRow("neither") << "" << "" << 1.0;
+        QTest::newRow("nonsense") << "abc" << "0" << 1.0;
+        QTest::newRow("out of reach") << "1000" << "" << 1.0;
+    }
+
+    void pixelShapeText()
+    {
+        QFETCH(QString, shape);
+        QFETCH(QString, aspect);
+        QFETCH(double, expected);
+        QCOMPARE(RQObject::pixelAspectRatioFromText(shape, aspect, 720, 576), expected);
+    }
+
     void nonAsciiPathOpens()
     {
         const QString odd = QDir(Fixtures::directory()).filePath(QStringLiteral("é vidéo, [1] 'x'.mp4"));

@@ -246,8 +246,10 @@ private Q_SLOTS:
 
         c.retrieveInfo(nullptr);
         QTRY_VERIFY(!indicatorRuns(c));
-        c.authorField->setText("Bob");
-        c.albumField->setText("Album");
+        // Typed as the user types.
+        c.authorField->clear();
+        QTest::keyClicks(c.authorField, "Bob");
+        QTest::keyClicks(c.albumField, "Album");
         if (useCancelButton)
             c.inspectorPanel->cancelButton->click();
         else
@@ -276,19 +278,66 @@ private Q_SLOTS:
         QCOMPARE(c.metaDataDict(), (Tags{{RQMetadataTrack, "4"}}));
     }
 
-    void aNewRunPrefillsTheFieldsButNotTheTags()
+    // What the editor shows at the start of a run is what the export writes:
+    // the remembered tags are in effect as if confirmed.
+    void aNewRunStartsWithTheStoredTags()
     {
-        Settings::standard().setObject(asVariantMap(Tags{{RQMetadataAuthor, "Remembered"}, {RQMetadataGenre, "Jazz"}}),
+        Settings::standard().setObject(QVariantMap{{RQMetadataAuthor, "Remembered"},
+                                                   {RQMetadataGenre, " Jazz\t"},
+                                                   {RQMetadataTitle, "  "},
+                                                   {RQMetadataAlbum, QVariant(42)},
+                                                   {"RQSomethingElse", "x"}},
                                        RQMetadata);
         InspectorController c;
+        QCOMPARE(c.metaDataDict(), (Tags{{RQMetadataAuthor, "Remembered"}, {RQMetadataGenre, "Jazz"}}));
         c.loadPanel(nullptr);
+        QCOMPARE(c.authorField->text(), "Remembered");
+        QCOMPARE(c.genreField->text(), " Jazz\t");
+        QCOMPARE(c.albumField->text(), "");
+
         c.copyrightField->setText("typed");
         c.retrieveInfo(itemFor(Fixtures::plainClip()));
         QTRY_VERIFY(!indicatorRuns(c));
         QCOMPARE(c.authorField->text(), "Remembered");
-        QCOMPARE(c.genreField->text(), "Jazz");
         QCOMPARE(c.copyrightField->text(), "typed");
-        QVERIFY(c.metaDataDict().isEmpty());
+        QCOMPARE(c.metaDataDict(), (Tags{{RQMetadataAuthor, "Remembered"}, {RQMetadataGenre, "Jazz"}}));
+    }
+
+    // A selection change pre-fills the fields again, but never one that the
+    // user has edited and not yet confirmed.
+    void typingSurvivesASelectionChange()
+    {
+        Settings::standard().setObject(
+            asVariantMap(Tags{{RQMetadataAuthor, "Ann"}, {RQMetadataGenre, "Jazz"}, {RQMetadataComments, "Kept"}}),
+            RQMetadata);
+        InspectorController c;
+        c.loadPanel(nullptr);
+        c.retrieveInfo(itemFor(Fixtures::plainClip()));
+        QTRY_VERIFY(!indicatorRuns(c));
+
+        // Added to a stored value, a stored value cleared, a new one typed.
+        c.authorField->end(false);
+        QTest::keyClicks(c.authorField, "e");
+        c.genreField->selectAll();
+        QTest::keyClick(c.genreField, Qt::Key_Backspace);
+        QTest::keyClicks(c.titleField, "Trip");
+        c.retrieveInfo(itemFor(Fixtures::videoOnlyClip()));
+        QTRY_VERIFY(!indicatorRuns(c));
+        QCOMPARE(c.authorField->text(), "Anne");
+        QCOMPARE(c.genreField->text(), "");
+        QCOMPARE(c.titleField->text(), "Trip");
+        QCOMPARE(c.commentsField->text(), "Kept");
+        QCOMPARE(c.metaDataDict(),
+                 (Tags{{RQMetadataAuthor, "Ann"}, {RQMetadataGenre, "Jazz"}, {RQMetadataComments, "Kept"}}));
+
+        c.finishEditingMetadata();
+        const Tags confirmed{{RQMetadataAuthor, "Anne"}, {RQMetadataTitle, "Trip"}, {RQMetadataComments, "Kept"}};
+        QCOMPARE(c.metaDataDict(), confirmed);
+        c.retrieveInfo(itemFor(Fixtures::plainClip()));
+        QTRY_VERIFY(!indicatorRuns(c));
+        QCOMPARE(c.authorField->text(), "Anne");
+        QCOMPARE(c.genreField->text(), "");
+        QCOMPARE(c.metaDataDict(), confirmed);
     }
 
     void storedValuesOfTheWrongKindAreSkipped()
@@ -359,22 +408,31 @@ private Q_SLOTS:
         QCOMPARE(values(c.model->video()).value(0), "AVC");
     }
 
-    void failedOpenKeepsThePreviousTables()
+    // A file that cannot be analysed shows no other file's details.
+    void failedOpenEmptiesTheTables_data()
     {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("deleted after queueing") << QDir(Fixtures::directory()).filePath("gone.mov");
+        QTest::newRow("not a video") << Fixtures::notAVideo();
+    }
+
+    void failedOpenEmptiesTheTables()
+    {
+        QFETCH(QString, path);
         InspectorController c;
         c.loadPanel(nullptr);
         c.retrieveInfo(itemFor(Fixtures::plainClip()));
         QTRY_VERIFY(!indicatorRuns(c));
-        const QStringList video = values(c.model->video());
-        const QStringList audio = values(c.model->audio());
-        QCOMPARE(video.value(0), "AVC");
+        QCOMPARE(values(c.model->video()).value(0), "AVC");
+        QCOMPARE(values(c.model->audio()).value(0), "AAC");
 
-        const RQObjectPtr missing = itemFor(QDir(Fixtures::directory()).filePath("gone.mov"));
-        c.retrieveInfo(missing);
-        QCOMPARE(values(c.model->general()).value(0), "gone.mov");
+        c.retrieveInfo(itemFor(path));
+        QCOMPARE(values(c.model->general()).value(0), QFileInfo(path).fileName());
         QTRY_VERIFY(!indicatorRuns(c));
-        QCOMPARE(values(c.model->video()), video);
-        QCOMPARE(values(c.model->audio()), audio);
+        QCOMPARE(values(c.model->video()), QStringList(5, QString()));
+        QCOMPARE(values(c.model->audio()), QStringList(5, QString()));
+        QVERIFY(c.model->video().toPlainText().contains("Aspect Ratio:"));
+        QVERIFY(c.model->audio().toPlainText().contains("Sampling Rate:"));
     }
 
     void noItemOrNoPathOpensNothing()
@@ -386,13 +444,16 @@ private Q_SLOTS:
         QCOMPARE(values(c.model->general()), QStringList(4, "(null)"));
         QTRY_VERIFY(!indicatorRuns(c));
         QCOMPARE(c.albumField->text(), "Stored"); // the pre-fill still happens
-        QVERIFY(c.model->video().isEmpty() && c.model->audio().isEmpty());
+        QCOMPARE(values(c.model->video()), QStringList(5, QString()));
+        QCOMPARE(values(c.model->audio()), QStringList(5, QString()));
 
+        c.retrieveInfo(itemFor(Fixtures::plainClip()));
+        QTRY_VERIFY(!indicatorRuns(c));
         c.albumField->setText("typed");
         c.retrieveInfo(std::make_shared<RQObject>());
         QTRY_VERIFY(!indicatorRuns(c));
         QCOMPARE(c.albumField->text(), "Stored");
-        QVERIFY(c.model->video().isEmpty());
+        QCOMPARE(values(c.model->video()), QStringList(5, QString()));
     }
 
     // The first of two requests made before it starts is cancelled: it
@@ -416,8 +477,9 @@ private Q_SLOTS:
         c.retrieveInfo(second);
         QTRY_VERIFY(!indicatorRuns(c));
         QCoreApplication::sendPostedEvents();
-        QVERIFY(c.model->video().isEmpty());
-        QVERIFY(c.model->audio().isEmpty());
+        // Only the second request's tables: it had nothing to analyse.
+        QCOMPARE(values(c.model->video()), QStringList(5, QString()));
+        QCOMPARE(values(c.model->audio()), QStringList(5, QString()));
         QCOMPARE(values(c.model->general()).value(0), "");
         QVERIFY(started <= 2);
     }
@@ -450,7 +512,7 @@ private Q_SLOTS:
             operation.cancel();
         operation.run();
         QCoreApplication::sendPostedEvents();
-        QCOMPARE(c.model->video().isEmpty(), cancelled);
+        QCOMPARE(values(c.model->video()).value(0), cancelled ? "" : "AVC");
         QCOMPARE(c.authorField->text(), cancelled ? "typed" : "Stored");
         QCOMPARE(indicatorRuns(c), cancelled);
     }

@@ -51,9 +51,9 @@ private Q_SLOTS:
         QAction *showInfo = action(ui, "showInfoAction");
         QAction *editMetadata = action(ui, "editMetadataAction");
         QVERIFY(showInfo && editMetadata);
-        QCOMPARE(showInfo->text(), "Show Info");
+        QCOMPARE(showInfo->text(), "Show &Info");
         QCOMPARE(showInfo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
-        QCOMPARE(editMetadata->text(), "Edit Metadata");
+        QCOMPARE(editMetadata->text(), "Edit &Metadata");
         auto *menu = ui.mainWindow->menuBar()->findChild<QMenu *>("windowMenu");
         QVERIFY(menu && menu->actions().contains(showInfo) && menu->actions().contains(editMetadata));
         // Help stays the last menu.

@@ -352,14 +352,29 @@ private Q_SLOTS:
         }
     }
 
+    // Grey and white show only each row's sum; the pure primaries show every
+    // coefficient of the matrix on its own.
+    void sepiaTones_data()
+    {
+        QTest::addColumn<QRgb>("input"); // straight
+        QTest::addColumn<double>("intensity");
+        QTest::addColumn<QRgb>("expected"); // premultiplied
+        QTest::newRow("grey") << qRgba(128, 128, 128, 255) << 1.0 << qRgba(173, 154, 120, 255);
+        QTest::newRow("half-transparent grey, half intensity") << qRgba(128, 128, 128, 128) << 0.5
+                                                               << qRgba(75, 70, 62, 128);
+        QTest::newRow("white") << qRgba(255, 255, 255, 255) << 1.0 << qRgba(255, 255, 239, 255);
+        QTest::newRow("red") << qRgba(255, 0, 0, 255) << 1.0 << qRgba(100, 89, 69, 255);
+        QTest::newRow("green") << qRgba(0, 255, 0, 255) << 1.0 << qRgba(196, 175, 136, 255);
+        QTest::newRow("blue") << qRgba(0, 0, 255, 255) << 1.0 << qRgba(48, 43, 33, 255);
+    }
+
     void sepiaTones()
     {
-        const QImage toned = ImageFilters::sepiaTone(filled(2, 2, qRgba(128, 128, 128, 255)), 1.0);
-        QCOMPARE(toned.pixel(0, 0), qRgba(173, 154, 120, 255));
-        const QImage half = ImageFilters::sepiaTone(filled(2, 2, qRgba(128, 128, 128, 128)), 0.5);
-        QCOMPARE(half.pixel(0, 0), qRgba(75, 70, 62, 128)); // premultiplied
-        const QImage white = ImageFilters::sepiaTone(filled(2, 2, qRgba(255, 255, 255, 255)), 1.0);
-        QCOMPARE(white.pixel(1, 1), qRgba(255, 255, 239, 255));
+        QFETCH(QRgb, input);
+        QFETCH(double, intensity);
+        QFETCH(QRgb, expected);
+        const QImage toned = ImageFilters::sepiaTone(filled(2, 2, input), intensity);
+        QCOMPARE(QColor::fromRgba(toned.pixel(1, 1)), QColor::fromRgba(expected));
     }
 
     // Sharpening pushes each side of an edge away from the other, and leaves

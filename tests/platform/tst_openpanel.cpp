@@ -6,10 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 class TestOpenPanel : public QObject
 {
@@ -74,6 +76,52 @@ private Q_SLOTS:
         paths.sort();
         QCOMPARE(paths, QStringList({root.filePath(QStringLiteral("a.mp4")), root.filePath(QStringLiteral("clips"))}));
         QCOMPARE(panel.result(), int(QDialog::Accepted));
+    }
+
+    // The sidebar and every column of the detail view show their texts
+    // whole, also when the panel opens in the list view (the dialog
+    // remembers the last one). The offscreen screen, 800 points wide, is as
+    // wide as a 1600 x 1200 screen at twice the scale.
+    void columnsAreWideEnough_data()
+    {
+        QTest::addColumn<bool>("opensInList");
+        QTest::newRow("opens in the detail view") << false;
+        QTest::newRow("opens in the list view") << true;
+    }
+
+    void columnsAreWideEnough()
+    {
+        QFETCH(bool, opensInList);
+        QTemporaryDir dir;
+        QDir root(dir.path());
+        QVERIFY(root.mkdir(QStringLiteral("A folder")));
+        for (const QString &name : {QStringLiteral("Holiday at the sea, day one.mp4"), QStringLiteral("b.mov"),
+                                    QStringLiteral("c.mkv"), QStringLiteral("d.3g2"), QStringLiteral("e.m2ts")}) {
+            QFile file(root.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(5000, 'x'));
+        }
+
+        OpenPanel panel;
+        panel.setAllowedFileTypes(MovieFileTypes::movieFileTypes());
+        panel.setDirectory(dir.path());
+        panel.setViewMode(opensInList ? QFileDialog::List : QFileDialog::Detail);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        panel.setViewMode(QFileDialog::Detail);
+        auto *tree = panel.findChild<QTreeView *>(QStringLiteral("treeView"));
+        auto *sidebar = panel.findChild<QListView *>(QStringLiteral("sidebar"));
+        QVERIFY(tree && sidebar && tree->isVisible());
+        QTRY_COMPARE(tree->model()->rowCount(tree->rootIndex()), 6);
+        QTRY_VERIFY(tree->header()->length() <= tree->viewport()->width());
+        for (int column = 1; column < tree->header()->count(); ++column) {
+            const QByteArray title = tree->model()->headerData(column, Qt::Horizontal).toString().toUtf8();
+            const int shown = static_cast<QAbstractItemView *>(tree)->sizeHintForColumn(column);
+            QVERIFY2(tree->header()->sectionSize(column) >= shown, title.constData());
+            QVERIFY2(tree->header()->sectionSize(column) >= tree->header()->sectionSizeHint(column), title.constData());
+        }
+        QVERIFY(sidebar->viewport()->width() >= sidebar->sizeHintForColumn(0));
+        QVERIFY(panel.frameGeometry().width() <= panel.screen()->availableGeometry().width());
     }
 };
 

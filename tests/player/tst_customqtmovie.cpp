@@ -182,8 +182,9 @@ private Q_SLOTS:
         QTMovieExtensions::timeToQTTime(*movie, std::int64_t(1) << 40, &time);
         QCOMPARE(time.timeValue, std::int64_t(1) << 40);
 
-        QTMovieExtensions::setTime(*movie, scale / 2);
-        QCOMPARE(QTMovieExtensions::currentTimeValue(*movie), double(scale / 2));
+        // The time of frame 13 (25 fps).
+        QTMovieExtensions::setTime(*movie, int(scale * 13 / 25));
+        QCOMPARE(QTMovieExtensions::currentTimeValue(*movie), double(scale * 13 / 25));
         movie->setRate(0.5f);
         QVERIFY(QTMovieExtensions::isPlaying(*movie));
         movie->setRate(0.0f);

@@ -188,26 +188,40 @@ private Q_SLOTS:
 
     void frameSteps()
     {
-        MoviePtr movie = open(Fixtures::plainClip());
+        // Frame N of this clip is at N/25 s and shows the grey of N.
+        MoviePtr movie = open(Fixtures::numberedClip(QStringLiteral("numbered.mp4"), QStringLiteral("25"), true));
         QVERIFY(movie);
         const std::int64_t frame = units(*movie, 0.04);
         QSignalSpy rate(movie.get(), &Movie::rateDidChange);
+        QSignalSpy end(movie.get(), &Movie::didEnd);
+        // The time reported at once, then where the movie really is once the
+        // picture has settled: its time and the frame it shows.
+        const auto landsOn = [&](int n) {
+            QCOMPARE(movie->currentTime().timeValue, n * frame);
+            QVERIFY(TestMovies::waitForLanding(*movie));
+            QCOMPARE(movie->currentTime().timeValue, n * frame);
+            QCOMPARE(TestMovies::shownFrame(*movie), n);
+        };
         movie->stepForward();
-        QCOMPARE(movie->currentTime().timeValue, frame);
-        QTest::qWait(300); // the picture settles on the same frame
-        QCOMPARE(movie->currentTime().timeValue, frame);
+        landsOn(1);
         movie->stepForward();
-        QCOMPARE(movie->currentTime().timeValue, 2 * frame);
-        QTest::qWait(300);
-        QCOMPARE(movie->currentTime().timeValue, 2 * frame);
+        landsOn(2);
         movie->stepBackward();
-        QCOMPARE(movie->currentTime().timeValue, frame);
-        QTest::qWait(300);
-        QCOMPARE(movie->currentTime().timeValue, frame);
+        landsOn(1);
+        // Several steps in a row, each counted from the one before.
+        movie->stepForward();
+        movie->stepForward();
+        movie->stepForward();
+        landsOn(4);
+        movie->stepBackward();
+        movie->stepBackward();
+        landsOn(2);
+        movie->stepBackward();
         movie->stepBackward();
         movie->stepBackward(); // at the start: stays there
-        QCOMPARE(movie->currentTime().timeValue, 0);
+        landsOn(0);
         QCOMPARE(rate.count(), 0);
+        QCOMPARE(end.count(), 0);
 
         // A step while playing stops first, and says so.
         movie->play();
@@ -215,6 +229,111 @@ private Q_SLOTS:
         movie->stepForward();
         QCOMPARE(rate.count(), 2);
         QCOMPARE(movie->rate(), 0.0f);
+    }
+
+    // Seeks and steps at and near the end land on the frame they name and
+    // report its time, whatever the container and whether there is sound;
+    // stepping while paused never reports the end. The frame is read from
+    // the picture: frame N of these clips is the grey 16 + 3N.
+    void seekAndStepNearTheEnd_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<MovieTime>("target");
+        // Time (in seconds, as the movie reports it) and frame number after
+        // the seek, after one step backward from there, and after one step
+        // forward from there.
+        QTest::addColumn<double>("seekTime");
+        QTest::addColumn<int>("seekFrame");
+        QTest::addColumn<double>("backTime");
+        QTest::addColumn<int>("backFrame");
+        QTest::addColumn<double>("forwardTime");
+        QTest::addColumn<int>("forwardFrame");
+
+        const auto ms = [](std::int64_t value) { return MovieTime::fromMilliseconds(value); };
+        const auto units = [](std::int64_t value, std::int64_t scale) { return MovieTime{value, scale, MovieTime::None}; };
+
+        // 25 fps, frame N at N/25 s, last frame 49 at 1.96 s, 2.00 s long
+        // (time scale 12800); with sound, libmpv's own clock runs on to the
+        // end of the sound (2.02 s) when the last frame shows.
+        for (const bool sound : {true, false}) {
+            const QString path = Fixtures::numberedClip(sound ? QStringLiteral("numbered.mp4")
+                                                              : QStringLiteral("numbered-video-only.mp4"),
+                                                        QStringLiteral("25"), sound);
+            const char *name = sound ? "mp4 with sound" : "mp4 without sound";
+            QTest::addRow("%s, last frame minus a little", name)
+                << path << ms(1950) << 1.92 << 48 << 1.88 << 47 << 1.96 << 49;
+            QTest::addRow("%s, last frame", name) << path << ms(1960) << 1.96 << 49 << 1.92 << 48 << 1.96 << 49;
+            QTest::addRow("%s, duration minus one unit", name)
+                << path << units(25599, 12800) << 1.96 << 49 << 1.92 << 48 << 1.96 << 49;
+            QTest::addRow("%s, duration", name) << path << ms(2000) << 2.0 << 49 << 1.92 << 48 << 2.0 << 49;
+        }
+
+        // MPEG-4 and MP3 in AVI, time scale 25: frame 0 at 0, frame N >= 1 at
+        // (N + 1)/25 s, last frame 49 at 2.00 s; 2.04 s long.
+        const QString avi = Fixtures::numberedClip(QStringLiteral("numbered.avi"), QStringLiteral("25"), true);
+        QTest::newRow("avi, last frame minus a little") << avi << ms(1990) << 1.96 << 48 << 1.92 << 47 << 2.0 << 49;
+        QTest::newRow("avi, last frame") << avi << ms(2000) << 2.0 << 49 << 1.96 << 48 << 2.0 << 49;
+        QTest::newRow("avi, duration minus one unit") << avi << units(50, 25) << 2.0 << 49 << 1.96 << 48 << 2.0 << 49;
+        QTest::newRow("avi, duration") << avi << units(51, 25) << 2.04 << 49 << 1.96 << 48 << 2.04 << 49;
+
+        // 30000/1001 fps in Matroska (time scale 1000), the picture starting
+        // at 0.023 s after the sound's priming: frame N at 0.023 + N * 1.001/30,
+        // last frame 59 at 1.992 s; 2.025 s long.
+        const QString mkv = Fixtures::numberedClip(QStringLiteral("numbered.mkv"), QStringLiteral("30000/1001"), true);
+        QTest::newRow("mkv, last frame minus a little") << mkv << ms(1990) << 1.958 << 58 << 1.925 << 57 << 1.992 << 59;
+        QTest::newRow("mkv, last frame") << mkv << ms(1992) << 1.992 << 59 << 1.958 << 58 << 1.992 << 59;
+        QTest::newRow("mkv, duration minus one unit") << mkv << ms(2024) << 1.992 << 59 << 1.958 << 58 << 1.992 << 59;
+        QTest::newRow("mkv, duration") << mkv << ms(2025) << 2.025 << 59 << 1.958 << 58 << 2.025 << 59;
+    }
+
+    void seekAndStepNearTheEnd()
+    {
+        QFETCH(QString, path);
+        QFETCH(MovieTime, target);
+        QFETCH(double, seekTime);
+        QFETCH(int, seekFrame);
+        QFETCH(double, backTime);
+        QFETCH(int, backFrame);
+        QFETCH(double, forwardTime);
+        QFETCH(int, forwardFrame);
+
+        MoviePtr movie = open(path);
+        QVERIFY(movie);
+        QSignalSpy end(movie.get(), &Movie::didEnd);
+        QSignalSpy rate(movie.get(), &Movie::rateDidChange);
+        // The time reported at once, and again once the picture has settled,
+        // and the frame the picture shows then.
+        const auto check = [&](double seconds, int frame) {
+            const std::int64_t expected = units(*movie, seconds);
+            QCOMPARE(movie->currentTime().timeValue, expected);
+            QVERIFY(TestMovies::waitForLanding(*movie));
+            QCOMPARE(movie->currentTime().timeValue, expected);
+            QCOMPARE(TestMovies::shownFrame(*movie), frame);
+        };
+
+        movie->setCurrentTime(target);
+        check(seekTime, seekFrame);
+        if (QTest::currentTestFailed())
+            return;
+        movie->stepBackward();
+        check(backTime, backFrame);
+        if (QTest::currentTestFailed())
+            return;
+
+        movie->setCurrentTime(target);
+        check(seekTime, seekFrame);
+        if (QTest::currentTestFailed())
+            return;
+        movie->stepForward();
+        check(forwardTime, forwardFrame);
+        if (QTest::currentTestFailed())
+            return;
+        // Stepping past the last frame while paused is no end of playback.
+        movie->stepForward();
+        check(forwardTime, forwardFrame);
+        QTest::qWait(200);
+        QCOMPARE(end.count(), 0);
+        QCOMPARE(rate.count(), 0);
     }
 
     void endIsReportedOnce()
@@ -232,6 +351,43 @@ private Q_SLOTS:
         QTest::qWait(400);
         QCOMPARE(end.count(), 1);
         QCOMPARE(rate.count(), 2);
+    }
+
+    // Played from its last frame, a movie plays that frame and ends, as
+    // from any other frame.
+    void playFromTheLastFrameEnds_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("byStep"); // reached by a step, else by a seek
+        const QString sound = Fixtures::numberedClip(QStringLiteral("numbered.mp4"), QStringLiteral("25"), true);
+        const QString silent =
+            Fixtures::numberedClip(QStringLiteral("numbered-video-only.mp4"), QStringLiteral("25"), false);
+        QTest::newRow("with sound, seek") << sound << false;
+        QTest::newRow("with sound, step") << sound << true;
+        QTest::newRow("without sound, seek") << silent << false;
+        QTest::newRow("without sound, step") << silent << true;
+    }
+
+    void playFromTheLastFrameEnds()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, byStep);
+        MoviePtr movie = open(path);
+        QVERIFY(movie);
+        movie->setCurrentTime(MovieTime::fromMilliseconds(byStep ? 1920 : 1960));
+        QVERIFY(TestMovies::waitForLanding(*movie));
+        if (byStep) {
+            movie->stepForward();
+            QVERIFY(TestMovies::waitForLanding(*movie));
+        }
+        QCOMPARE(movie->currentTime().timeValue, units(*movie, 1.96));
+        QTest::qWait(200); // whatever libmpv has to say about the end has come
+        QSignalSpy end(movie.get(), &Movie::didEnd);
+        movie->play();
+        QCOMPARE(movie->rate(), 1.0f);
+        QVERIFY(end.wait(3000));
+        QCOMPARE(movie->rate(), 0.0f);
+        QCOMPARE(movie->currentTime(), movie->duration());
     }
 
     void playAtTheEndStartsAgain()

@@ -258,15 +258,25 @@ private Q_SLOTS:
     void jumpsAndSteps()
     {
         Player player;
-        CustomQTMoviePtr movie = openMovie(Fixtures::plainClip());
+        // Frame N of this clip is at N/25 s and shows the grey of N.
+        CustomQTMoviePtr movie =
+            openMovie(Fixtures::numberedClip(QStringLiteral("numbered.mp4"), QStringLiteral("25"), true));
         player.controller.setMovie(movie);
         const std::int64_t frame = Movie::timeValueFromSeconds(0.04, movie->timeScale());
+        // Where the slider says the movie is, and where it really is once
+        // the picture has settled.
+        const auto showsFrame = [&](int n) {
+            QCOMPARE(player.bar->timeSlider->doubleValue(), double(n * frame));
+            QVERIFY(TestMovies::waitForLanding(*movie));
+            QCOMPARE(movie->currentTime().timeValue, n * frame);
+            QCOMPARE(TestMovies::shownFrame(*movie), n);
+        };
 
         player.controller.stepFwd();
-        QCOMPARE(player.bar->timeSlider->doubleValue(), double(frame));
+        showsFrame(1);
         player.controller.stepFwd();
         player.controller.stepBwd();
-        QCOMPARE(player.bar->timeSlider->doubleValue(), double(frame));
+        showsFrame(1);
 
         // Go to start during playback plays on from the start.
         player.controller.playPause();
@@ -280,6 +290,11 @@ private Q_SLOTS:
         QVERIFY(!player.controller.isPlaying && !player.bar->playPauseButton->isChecked());
         QCOMPARE(player.bar->timeSlider->doubleValue(), player.bar->timeSlider->maxValue());
         QVERIFY(!movie->timer);
+        QVERIFY(TestMovies::waitForLanding(*movie));
+        QCOMPARE(TestMovies::shownFrame(*movie), 49); // the last frame
+        // From the end, one frame before the last one shown.
+        player.controller.stepBwd();
+        showsFrame(48);
         player.controller.playPause();
         player.controller.stepBwd();
         QVERIFY(!player.controller.isPlaying && !player.bar->playPauseButton->isChecked());

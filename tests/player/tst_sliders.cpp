@@ -106,8 +106,10 @@ private Q_SLOTS:
         QVERIFY(RQMovieToolTip::sharedToolTip());
         const std::int64_t atPress = movie->currentTime().timeValue;
         QVERIFY(atPress > 0);
-        // The movie went where the knob is.
-        QCOMPARE(double(atPress), slider->doubleValue());
+        // The movie went to the frame that shows at the knob's time (25 fps).
+        const double frame = movie->timeScale() / 25.0;
+        QVERIFY2(atPress <= slider->doubleValue() && slider->doubleValue() < atPress + frame,
+                 qPrintable(QStringLiteral("%1 %2").arg(atPress).arg(slider->doubleValue())));
 
         QTest::mouseMove(slider, player.along(0.6));
         const MovieTime atMove = movie->currentTime();
@@ -122,8 +124,10 @@ private Q_SLOTS:
         QVERIFY(callout->window->isVisible());
 
         // Values set from outside are ignored while dragging.
+        const double knob = slider->doubleValue();
+        QVERIFY(atMove.timeValue <= knob && knob < atMove.timeValue + frame);
         slider->setDoubleValue(0);
-        QCOMPARE(slider->doubleValue(), double(atMove.timeValue));
+        QCOMPARE(slider->doubleValue(), knob);
 
         QTest::mouseRelease(slider, Qt::LeftButton, {}, player.along(0.6));
         QVERIFY(!slider->isUserDraggingSlider());
@@ -224,7 +228,7 @@ private Q_SLOTS:
         QTest::mouseRelease(volume, Qt::LeftButton, {}, QPoint(volume->width() / 4, volume->height() / 2));
         QVERIFY(!volume->cell().isKnobSelected);
         QVERIFY(field->hasFocus());
-        QCOMPARE(volume->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(volume->focusPolicy(), Qt::TabFocus);
     }
 
     void sliderCellCallout_data()

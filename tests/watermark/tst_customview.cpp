@@ -179,12 +179,13 @@ private Q_SLOTS:
         QCOMPARE(view.cursor().shape(), Qt::ClosedHandCursor);
         pointer.move(QPoint(250, 280));
         QVERIFY(view.frame() == (Rect{150, 120, 200, 100}));
-        // Beyond the band on x the view holds on that axis only.
-        pointer.move(QPoint(10, 270));
-        QVERIFY(view.frame() == (Rect{150, 130, 200, 100}));
-        pointer.release(QPoint(10, 270));
+        // Beyond the band on x the view stops at the left edge, on that axis
+        // only.
+        pointer.move(QPoint(-40, 270));
+        QVERIFY(view.frame() == (Rect{0, 130, 200, 100}));
+        pointer.release(QPoint(-40, 270));
         QCOMPARE(resized.count(), 0);
-        QVERIFY(sameNumber(view.imagePos().width(), 150.0 / 800.0));
+        QVERIFY(sameNumber(view.imagePos().width(), 0.0));
         QVERIFY(sameNumber(view.imagePos().height(), 130.0 / 450.0));
         // Released outside the view.
         QCOMPARE(view.currentAction(), int(ActionOutside));

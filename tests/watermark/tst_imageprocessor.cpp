@@ -366,6 +366,53 @@ private Q_SLOTS:
         setSwitches(reference, "sucpt");
         QCOMPARE(output, reference.outputImage());
     }
+
+    // Lengths count in points of the picture: on a bitmap of two pixels per
+    // point the blocks and the blur cover twice as many pixels, so the mark
+    // looks the same at any density (the preview's screen, the export's video).
+    void lengthsCountInPoints_data()
+    {
+        QTest::addColumn<QString>("switches");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<double>("value");
+        QTest::newRow("pixellation") << "p" << "inputScale" << 3.0;
+        QTest::newRow("sharpening") << "u" << "inputRadius" << 1.5;
+        QTest::newRow("both, after a scale") << "sup" << "inputScale" << 2.5;
+    }
+
+    void lengthsCountInPoints()
+    {
+        QFETCH(QString, switches);
+        QFETCH(QString, key);
+        QFETCH(double, value);
+        const auto filterOf = [&key](ImageProcessor &processor) {
+            return key == QLatin1String("inputRadius") ? processor.unsharpMaskFilter() : processor.pixellateFilter();
+        };
+        QImage dense = patterned(36, 24, QImage::Format_ARGB32_Premultiplied);
+        dense.setDevicePixelRatio(2.0);
+        ImageProcessor twice;
+        setSwitches(twice, switches);
+        twice.setScaleFactor(0.75);
+        twice.pixellateFilter()->setValue("inputCenter", QPointF(5, 4));
+        filterOf(twice)->setValue(key, value);
+        twice.setInputImage(dense);
+
+        // The same pixels at one pixel per point, with every length doubled.
+        ImageProcessor once;
+        setSwitches(once, switches);
+        once.setScaleFactor(0.75);
+        once.pixellateFilter()->setValue("inputCenter", QPointF(10, 8));
+        once.unsharpMaskFilter()->setValue("inputRadius", 2 * once.unsharpMaskFilter()->value("inputRadius").toDouble());
+        once.pixellateFilter()->setValue("inputScale", 2 * once.pixellateFilter()->value("inputScale").toDouble());
+        filterOf(once)->setValue(key, 2 * value);
+        once.setInputImage(patterned(36, 24, QImage::Format_ARGB32_Premultiplied));
+
+        QImage output = twice.outputImage();
+        QCOMPARE(output.devicePixelRatio(), 2.0);
+        QCOMPARE(twice.outputBitmapImageRep().deviceIndependentSize(), QSizeF(output.size()) / 2.0);
+        output.setDevicePixelRatio(1.0);
+        QCOMPARE(output, once.outputImage());
+    }
 };
 
 RQ_TEST_MAIN(TestImageProcessor)

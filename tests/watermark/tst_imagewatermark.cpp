@@ -1,5 +1,7 @@
 #include "common/OverlayHost.h"
+#include "common/TestImages.h"
 #include "common/TestMain.h"
+#include "common/TestScreens.h"
 
 #include "core/BorderlessWindow.h"
 #include "platform/RecipeFilter.h"
@@ -9,14 +11,19 @@
 #include "watermark/ImageProcessor.h"
 #include "watermark/ImageWatermarkPanel.h"
 #include "watermark/SettingsExtensions.h"
+#include "watermark/TextWatermarkPanel.h"
 #include "watermark/WatermarkController.h"
+#include "player/RQToolTip.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QImageReader>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -262,6 +269,33 @@ private Q_SLOTS:
         QVERIFY(std::abs(qRed(grey) - qGreen(grey)) <= 1 && std::abs(qGreen(grey) - qBlue(grey)) <= 1);
     }
 
+    // The exported mark looks like the preview's: as many pixellation blocks
+    // across, though it has 2.4 times the pixels.
+    void exportKeepsThePreviewsBlocks()
+    {
+        const QString file = files.filePath(QStringLiteral("pattern.png"));
+        QVERIFY(TestImages::patterned(400, 200).save(file));
+        QVERIFY(layOut(file, 2.4));
+        processor->setPixellateImage(true);
+        const QImage preview = imageView->imageRep();
+        controller->needsDisplay = false;
+        const QString path = controller->retrieveFinalImage(file);
+        const QImage exported = readPng(path);
+        QFile::remove(path);
+        QCOMPARE(exported.size(), QSize(400, 200));
+        const auto blocksAcross = [](const QImage &image) {
+            const QImage row = image.convertToFormat(QImage::Format_ARGB32).copy(0, image.height() / 2, image.width(), 1);
+            int blocks = 1;
+            for (int x = 1; x < row.width(); ++x)
+                blocks += row.pixel(x, 0) != row.pixel(x - 1, 0);
+            return blocks;
+        };
+        const int shown = blocksAcross(preview);
+        QVERIFY(shown > 15);
+        QVERIFY2(std::abs(blocksAcross(exported) - shown) <= 1,
+                 qPrintable(QStringLiteral("%1 blocks shown, %2 exported").arg(shown).arg(blocksAcross(exported))));
+    }
+
     void resizeSetsTheScaleFactor()
     {
         const QString file = imageFile("a.png", 400, 200);
@@ -358,6 +392,158 @@ private Q_SLOTS:
         QCOMPARE(imageView->imagePos(), QSizeF(0.25, -0.5));
     }
 
+    // One rule for sizes: the watermark's geometry is in points on every
+    // screen, and the PNG is made in video pixels; device pixels only make
+    // the preview's picture sharp.
+    void sizesAgreeAtEveryDensity_data()
+    {
+        QTest::addColumn<qreal>("density");
+        QTest::addColumn<QString>("kind");
+        for (const qreal density : {1.0, 1.5, 2.0})
+            for (const char *kind : {"fits", "shrunk", "text"})
+                QTest::addRow("%s at %g", kind, density) << density << QString::fromLatin1(kind);
+    }
+
+    void sizesAgreeAtEveryDensity()
+    {
+        QFETCH(qreal, density);
+        QFETCH(QString, kind);
+        QScreen *screen = TestScreens::withRatio(density);
+        QVERIFY(screen);
+        host->setScreen(screen);
+        QCOMPARE(imageView->devicePixelRatioF(), density);
+
+        // A 1920x1080 item, the mark anchored in the top-right corner.
+        const double ratio = 2.4;
+        const QSizeF video(1920, 1080);
+        CustomView *view = nullptr;
+        QString png;
+        QSize expected; // the PNG, the same at every density
+        QSizeF laidOut; // the preview's frame, in points
+        int previewPixels = 0; // across the preview's picture of an image
+        if (kind == QLatin1String("text")) {
+            textView->setImagePos(QSizeF(-0.0, -0.0));
+            controller->setInitialTextView();
+            controller->setCurrentTextSize(30);
+            view = textView;
+            laidOut = controller->resultText().size();
+            const QSizeF text = controller->resultText(ratio).size();
+            expected = QSize(int(text.width()), int(text.height()));
+            png = controller->retrieveFinalText(ratio);
+        } else {
+            imageView->setImagePos(QSizeF(-0.0, -0.0));
+            const bool fits = kind == QLatin1String("fits");
+            const QSize original = fits ? QSize(400, 200) : QSize(4000, 1000);
+            const QString file = imageFile(QStringLiteral("d%1.png").arg(original.width()), original.width(),
+                                           original.height());
+            QVERIFY(layOut(file, ratio));
+            view = imageView;
+            laidOut = QSizeF(controller->screenWidth, controller->screenHeight);
+            QCOMPARE(controller->adjustRatio == 1.0, fits);
+            previewPixels = imageView->imageRep().width();
+            const QSizeF recorded = imageView->imageSize();
+            QVERIFY(std::abs(recorded.width() - imageView->frame().width * ratio) < 1e-9);
+            expected = fits ? original : WatermarkController::exportPreScaleSize(original, controller->adjustRatio).toSize();
+            controller->needsDisplay = false;
+            png = controller->retrieveFinalImage(file);
+            controller->needsDisplay = true;
+        }
+        QVERIFY(!png.isEmpty());
+        const QImage written = readPng(png);
+        QFile::remove(png);
+
+        // The frame in points, the recorded size and the PNG agree.
+        const CustomView::Rect frame = view->frame();
+        QVERIFY2(std::abs(frame.width - laidOut.width()) <= 0.5 && std::abs(frame.height - laidOut.height()) <= 0.5,
+                 qPrintable(QStringLiteral("frame %1x%2").arg(frame.width).arg(frame.height)));
+        QCOMPARE(written.size(), expected);
+        QVERIFY(std::abs(view->imageSize().width() - written.width()) < 1.0);
+        QVERIFY(std::abs(view->imageSize().height() - written.height()) < 1.0);
+        QVERIFY(std::abs(frame.width * ratio - written.width()) <= ratio);
+        QVERIFY(std::abs(frame.height * ratio - written.height()) <= ratio);
+
+        // Flush with the overlay's top-right corner in the preview, and with
+        // the frame's in the export.
+        QCOMPARE(frame.x + frame.width, 800.0);
+        QCOMPARE(frame.y + frame.height, 450.0);
+        const QPointF at = controller->calculateWatermarkPosition(view->imageSize(), video, true);
+        QCOMPARE(at, QPointF(video.width() - view->imageSize().width(), 0.0));
+
+        // The preview's picture of an image has the screen's pixels: sharp.
+        if (previewPixels)
+            QVERIFY(std::abs(previewPixels - laidOut.width() * density) <= 1.0);
+    }
+
+    // Restore Defaults shows full opacity at once, also when the filters were
+    // at their defaults already (the chain then hands back the same picture).
+    void restoreDefaultsRepaints()
+    {
+        ImageWatermarkPanel panel(controller.get(), processor.get());
+        QVERIFY(layOut(imageFile("a.png", 400, 200), 1.0));
+        host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.get()));
+        panel.alphaSlider()->setValue(30);
+        int paints = 0;
+        struct PaintCounter : QObject {
+            int *count;
+            explicit PaintCounter(int *c) : count(c) {}
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    ++*count;
+                return false;
+            }
+        } counter(&paints);
+        QTest::qWait(50); // every paint of the slider's change done
+        imageView->installEventFilter(&counter);
+        QTest::mouseClick(panel.restoreButton(), Qt::LeftButton);
+        QCOMPARE(imageView->alpha(), 1.0);
+        QTRY_VERIFY(paints > 0);
+    }
+
+    // The panels' sliders show their value in the light callout while the
+    // mouse is down on them, in the control's own units.
+    void panelSlidersShowTheirValue_data()
+    {
+        QTest::addColumn<QString>("slider");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("opacity") << "alphaSlider" << 30 << "0.30";
+        QTest::newRow("saturation, 0 to 2") << "CIColorControls/inputSaturation" << 750 << "1.50";
+        QTest::newRow("brightness, -1 to 1") << "CIColorControls/inputBrightness" << 250 << "-0.50";
+        QTest::newRow("text opacity") << "textAlphaSlider" << 45 << "0.45";
+    }
+
+    void panelSlidersShowTheirValue()
+    {
+        QFETCH(QString, slider);
+        QFETCH(int, position);
+        QFETCH(QString, text);
+        ImageWatermarkPanel imagePanel(controller.get(), processor.get());
+        TextWatermarkPanel textPanel(controller.get());
+        QWidget *panel = slider == QLatin1String("textAlphaSlider") ? static_cast<QWidget *>(&textPanel) : &imagePanel;
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        auto *control = panel->findChild<QSlider *>(slider);
+        QVERIFY(control);
+        control->setValue(position);
+        QStyleOptionSlider option;
+        option.initFrom(control);
+        option.orientation = control->orientation();
+        option.minimum = control->minimum();
+        option.maximum = control->maximum();
+        option.sliderPosition = control->sliderPosition();
+        option.sliderValue = control->value();
+        const QPoint knob =
+            control->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, control).center();
+        QTest::mousePress(control, Qt::LeftButton, {}, knob);
+        RQToolTip *callout = RQToolTip::sharedToolTip();
+        QVERIFY(callout);
+        QCOMPARE(callout->textField->text(), text);
+        QTest::mouseRelease(control, Qt::LeftButton, {}, knob);
+        QVERIFY(!RQToolTip::sharedToolTip());
+    }
+
     void exportRefusals()
     {
         QString failure;
@@ -375,5 +561,5 @@ private Q_SLOTS:
     }
 };
 
-RQ_TEST_MAIN(TestImageWatermark)
+RQ_TEST_MAIN_WITH(TestImageWatermark, TestScreens::prepare())
 #include "tst_imagewatermark.moc"

@@ -91,6 +91,7 @@ private Q_SLOTS:
         // Dragged past the opposite corner: the leading axis stops at 16
         // points and the other follows by the aspect.
         QTest::newRow("top-right past the opposite corner") << f << int(HandleTopRight) << QPointF(-500, 0) << Rect{100, 100, 16, 8};
+        QTest::newRow("top-left dragged right past the opposite corner") << f << int(HandleTopLeft) << QPointF(500, 0) << Rect{284, 100, 16, 8};
         QTest::newRow("bottom-left past the opposite corner") << f << int(HandleBottomLeft) << QPointF(0, 300) << Rect{268, 184, 32, 16};
         QTest::newRow("top-left to a sliver") << Rect{0, 0, 50, 100} << int(HandleTopLeft) << QPointF(0, -95) << Rect{42, 0, 8, 16};
         // A view already shorter than the minimum is not forced to grow.
@@ -119,12 +120,16 @@ private Q_SLOTS:
         // Window 800x450, view (100, 100, 200, 100) pressed at (150, 150),
         // 50 points into the view: band x in (50, 650), y in (50, 400).
         QTest::newRow("follows inside the band") << QList<QPointF>{{150, 150}, {170, 160}} << QPointF(120, 110);
-        QTest::newRow("holds at the left end (strict)") << QList<QPointF>{{150, 150}, {50, 160}} << QPointF(100, 110);
-        QTest::newRow("holds at the top end (strict)") << QList<QPointF>{{150, 150}, {170, 400}} << QPointF(120, 100);
-        QTest::newRow("holds beyond both ends") << QList<QPointF>{{150, 150}, {700, 500}} << QPointF(100, 100);
-        // Motion lost while an axis holds is not made up: back in the band
-        // the view follows from where it stopped.
-        QTest::newRow("motion lost outside the band") << QList<QPointF>{{150, 150}, {30, 150}, {60, 150}} << QPointF(130, 100);
+        // A step that takes the pointer to or past the band's end (strict)
+        // stops the view at the overlay's edge.
+        QTest::newRow("stops at the left edge") << QList<QPointF>{{150, 150}, {50, 160}} << QPointF(0, 110);
+        QTest::newRow("stops at the top edge") << QList<QPointF>{{150, 150}, {170, 400}} << QPointF(120, 350);
+        QTest::newRow("stops at both edges") << QList<QPointF>{{150, 150}, {700, 500}} << QPointF(600, 350);
+        QTest::newRow("a fast drag ends flush with the edge")
+            << QList<QPointF>{{150, 150}, {590, 150}, {630, 150}, {670, 150}} << QPointF(600, 100);
+        // Motion lost beyond the edge is not made up: back in the band the
+        // view follows from where it stopped.
+        QTest::newRow("motion lost outside the band") << QList<QPointF>{{150, 150}, {30, 150}, {60, 150}} << QPointF(30, 100);
         QTest::newRow("to the band's right limit") << QList<QPointF>{{150, 150}, {649, 399}} << QPointF(599, 349);
     }
 

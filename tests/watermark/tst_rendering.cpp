@@ -165,7 +165,9 @@ private Q_SLOTS:
         QCOMPARE(bitmapImageRepFromNSImage(image).cacheKey(), first.cacheKey());
         QVERIFY(bitmapImageRepFromNSImage(Image()).isNull());
 
-        // Without a bitmap, the image is rendered at its size in points, once.
+        // Without a bitmap, the image is rendered once, at its size in points
+        // times its representation's pixels per point: a picture made for a
+        // screen of two pixels per point keeps them.
         int renders = 0;
         Image deferred(QSizeF(5, 4));
         deferred.addRepresentation(ImageRep::deferred(QSize(10, 8), [&renders] {
@@ -175,10 +177,22 @@ private Q_SLOTS:
             return pixels;
         }));
         const QImage rendered = bitmapImageRepFromNSImage(deferred);
-        QCOMPARE(rendered.size(), QSize(5, 4));
+        QCOMPARE(rendered.size(), QSize(10, 8));
+        QCOMPARE(rendered.deviceIndependentSize(), QSizeF(5, 4));
         QCOMPARE(rendered.pixelColor(2, 2), QColor(Qt::green));
         bitmapImageRepFromNSImage(deferred);
         QCOMPARE(renders, 1);
+
+        // Fewer pixels than points: rendered at one pixel per point.
+        Image coarse(QSizeF(8, 6));
+        coarse.addRepresentation(ImageRep::deferred(QSize(4, 3), [] {
+            QImage pixels(4, 3, QImage::Format_ARGB32_Premultiplied);
+            pixels.fill(Qt::green);
+            return pixels;
+        }));
+        const QImage stretched = bitmapImageRepFromNSImage(coarse);
+        QCOMPARE(stretched.size(), QSize(8, 6));
+        QCOMPARE(stretched.devicePixelRatio(), 1.0);
     }
 
     void rescale_data()
@@ -263,6 +277,8 @@ private Q_SLOTS:
         QTest::newRow("0: filled, no outline") << 0.0f << true << false;
         QTest::newRow("-6: filled and outlined") << -6.0f << true << true;
         QTest::newRow("6: outlined, not filled") << 6.0f << false << true;
+        QTest::newRow("-30: a thick outline hides the fill") << -30.0f << false << true;
+        QTest::newRow("30: only a thick outline") << 30.0f << false << true;
     }
 
     void textRender()
@@ -278,6 +294,29 @@ private Q_SLOTS:
         const ColourCount count = countColours(image);
         QCOMPARE(count.fill > 20, filled);
         QCOMPARE(count.stroke > 20, outlined);
+
+        // Nothing of it falls outside its box: drawn with room all round, it
+        // leaves no more ink.
+        QImage roomy(image.width() + 100, image.height() + 100, QImage::Format_ARGB32_Premultiplied);
+        roomy.fill(Qt::transparent);
+        QPainter painter(&roomy);
+        text.drawAt(painter, QPointF(50, 50));
+        painter.end();
+        const auto ink = [](const QImage &picture) {
+            qint64 sum = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    sum += qAlpha(picture.pixel(x, y));
+            return sum;
+        };
+        QVERIFY2(ink(image) >= ink(roomy) * 0.99, qPrintable(QStringLiteral("%1 of %2").arg(ink(image)).arg(ink(roomy))));
+        // The box starts where the ink does: the outline of the H's stem.
+        int left = image.width();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < left; ++x)
+                if (qAlpha(image.pixel(x, y)) > 0)
+                    left = x;
+        QVERIFY2(left <= 2 || !outlined || std::abs(strokeWidth) < 10, qPrintable(QString::number(left)));
     }
 
     void textSizesArePixels()

@@ -12,6 +12,7 @@
 #include "watermark/WatermarkController.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -20,7 +21,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QAbstractItemView>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -223,6 +226,60 @@ private Q_SLOTS:
         QCOMPARE(app->watermarkOption, 1);
     }
 
+    // Moving through the pop-up does nothing; an entry acts when it is
+    // chosen with Return or Space in the open list.
+    void popupActsOnlyWhenAnEntryIsChosen()
+    {
+        QComboBox *button = app->watermarkOptionButton;
+        button->setFocus();
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_PageDown, Qt::Key_T}) {
+            QTest::keyClick(button, key);
+            QVERIFY(panelTitles.isEmpty());
+            QCOMPARE(watermark->option(), WatermarkOptionNone);
+            QTRY_VERIFY(button->view()->isVisible()); // opened instead
+            QTest::keyClick(button->view(), Qt::Key_Escape);
+            QTRY_VERIFY(!button->view()->isVisible());
+        }
+        QWheelEvent wheel(QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(button, &wheel);
+        QCOMPARE(button->currentIndex(), 0);
+        QVERIFY(panelTitles.isEmpty());
+
+        // Down to the image entry and Return: its panel (cancelled here).
+        QTest::keyClick(button, Qt::Key_Space);
+        QTRY_VERIFY(button->view()->isVisible());
+        QTest::keyClick(button->view(), Qt::Key_Down);
+        QVERIFY(panelTitles.isEmpty());
+        QTest::keyClick(button->view(), Qt::Key_Return);
+        QCOMPARE(panelTitles, QStringList{"Image Watermark"});
+        // Down twice to the text entry and Space.
+        QTest::keyClick(button, Qt::Key_Down);
+        QTRY_VERIFY(button->view()->isVisible());
+        QTest::keyClick(button->view(), Qt::Key_Down);
+        QTest::keyClick(button->view(), Qt::Key_Down);
+        QCOMPARE(watermark->option(), WatermarkOptionNone);
+        QTest::keyClick(button->view(), Qt::Key_Space);
+        QCOMPARE(watermark->option(), WatermarkOptionText);
+        QCOMPARE(button->currentIndex(), 0);
+    }
+
+    // Once a text watermark exists (the menu's text item disabled), the
+    // pop-up's Text still lays it out again and brings its panel back.
+    void popupTextAgainShowsTheTextWatermark()
+    {
+        QComboBox *button = app->watermarkOptionButton;
+        Q_EMIT button->activated(2);
+        QVERIFY(!menuItem(QStringLiteral("addTextWatermarkAction"))->isEnabled());
+        watermark->textWatermarkPanel->hide();
+        watermark->textView->hide();
+        Q_EMIT button->activated(2);
+        QVERIFY(watermark->textWatermarkPanel->isVisible());
+        QVERIFY(watermark->textView->isVisible());
+        QCOMPARE(watermark->option(), WatermarkOptionText);
+        QCOMPARE(marks(button), (QList<Qt::CheckState>{Qt::Unchecked, Qt::Unchecked, Qt::Checked}));
+    }
+
     void imageChosenWithAnEmptyQueueIsLaidOutAtTheFirstSelection()
     {
         app->inputFileArrayController->setArrangedObjects({});
@@ -243,21 +300,50 @@ private Q_SLOTS:
         QVERIFY(watermark->imageView->isVisible() && watermark->imageWatermarkPanel->isVisible());
     }
 
+    // A file that does not decode, or decodes only in part (whatever part
+    // decodes would be overlaid), is refused with a message.
+    void undecodableImageIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        const auto encoded = [](const char *format) {
+            QImage image(300, 200, QImage::Format_ARGB32);
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    image.setPixel(x, y, qRgba(x % 256, y % 256, (x * y) % 256, 255));
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, format);
+            return bytes;
+        };
+        const QByteArray png = encoded("PNG");
+        const QByteArray jpeg = encoded("JPEG");
+        QByteArray corrupt = png;
+        corrupt[corrupt.size() / 2] = char(corrupt[corrupt.size() / 2] ^ 0x55);
+        QTest::newRow("not an image") << "broken.jpg" << QByteArray("not an image");
+        QTest::newRow("truncated PNG") << "cut.png" << png.left(png.size() * 2 / 3);
+        QTest::newRow("PNG with a damaged chunk") << "damaged.png" << corrupt;
+        QTest::newRow("truncated JPEG") << "cut.jpg" << jpeg.left(jpeg.size() * 2 / 3);
+    }
+
     void undecodableImageIsRefused()
     {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
         answer = imageFile("first.png", 400, 200);
         app->addImageWatermark();
-        const QString broken = files.filePath("broken.jpg");
+        const QString broken = files.filePath(name);
         QFile file(broken);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("not an image");
+        file.write(content);
         file.close();
         answer = broken;
         app->addImageWatermark();
         QCOMPARE(app->watermarkFile, imageFile("first.png", 400, 200));
         QCOMPARE(watermark->imageView->originalImageSize(), QSizeF(400, 200));
         QVERIFY(app->watermarkMessage());
-        QVERIFY(app->watermarkMessage()->text().contains(QStringLiteral("broken.jpg")));
+        QVERIFY(app->watermarkMessage()->text().contains(name));
         QCOMPARE(watermark->screenWidth, 167.0);
     }
 

@@ -1,6 +1,7 @@
 #include "common/Fixtures.h"
 #include "common/TestItems.h"
 #include "common/TestMain.h"
+#include "common/TestScreens.h"
 
 #include "core/AppController.h"
 #include "core/MainInterface.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QProcess>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -28,18 +30,24 @@
 namespace {
 
 // A clip whose left half is green and right half blue, so that its
-// orientation shows, and a copy flagged as turned a quarter.
-QString clip(const QString &name, int width, int height)
+// orientation shows, and a copy flagged as turned a quarter. `pixelShape`
+// ("64/45") gives its pixels that shape; `seconds` its length.
+QString clip(const QString &name, int width, int height, const QString &pixelShape = QStringLiteral("1"),
+             double seconds = 1.0)
 {
     const QString path = QDir(Fixtures::directory()).filePath(name);
     if (QFileInfo::exists(path))
         return path;
-    const QString source = QStringLiteral("color=c=blue:s=%1x%2:d=1:r=10,drawbox=x=0:y=0:w=%3:h=%2:color=green:t=fill")
-                               .arg(width)
-                               .arg(height)
-                               .arg(width / 2);
-    if (!Fixtures::runFfmpeg({"-f", "lavfi", "-i", source, "-f", "lavfi", "-i", "anullsrc=r=44100:cl=mono", "-t", "1",
-                              "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", path}))
+    const QString source =
+        QStringLiteral("color=c=blue:s=%1x%2:d=%4:r=10,drawbox=x=0:y=0:w=%3:h=%2:color=green:t=fill,setsar=%5")
+            .arg(width)
+            .arg(height)
+            .arg(width / 2)
+            .arg(seconds)
+            .arg(pixelShape);
+    if (!Fixtures::runFfmpeg({"-f", "lavfi", "-i", source, "-f", "lavfi", "-i", "anullsrc=r=44100:cl=mono", "-t",
+                              QString::number(seconds), "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
+                              "yuv420p", "-c:a", "aac", path}))
         return QString();
     return path;
 }
@@ -66,11 +74,12 @@ QString rotationOf(const QString &video)
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
-// An opaque red 60x40 PNG written in dir, or empty when it cannot be written.
-QString redMark(const QString &dir)
+// An opaque red PNG (60x40 unless told) written in dir, or empty when it
+// cannot be written.
+QString redMark(const QString &dir, QSize size = QSize(60, 40))
 {
     const QString png = QDir(dir).filePath(QStringLiteral("mark.png"));
-    QImage mark(60, 40, QImage::Format_ARGB32);
+    QImage mark(size, QImage::Format_ARGB32);
     mark.fill(QColor(255, 0, 0));
     return mark.save(png) ? png : QString();
 }
@@ -155,6 +164,8 @@ private Q_SLOTS:
         app->savePanelResponder = [this](QFileDialog &, const QString &) {
             return QDir(out.path()).filePath(QStringLiteral("Filename-wm.mov"));
         };
+        // Every test exports into the same folder.
+        app->existingOutputsResponder = [](const QStringList &) { return AppController::ExistingOutputsAnswer::Replace; };
         ui->show();
         QVERIFY(QTest::qWaitForWindowExposed(ui->mainWindow));
     }
@@ -258,6 +269,96 @@ private Q_SLOTS:
 
     // However the batch ends, the chain holds the preview's image again, also
     // when the selected item cannot take a layout.
+    // On a screen of one or two device pixels per point, each clip's export
+    // puts the image watermark where its preview showed it, at the size it
+    // showed: landscape, portrait, turned a quarter, and pictures of
+    // non-square pixels, which are exported at square ones.
+    void markLandsWhereThePreviewShowedIt_data()
+    {
+        QTest::addColumn<qreal>("density");
+        QTest::newRow("1 pixel per point") << 1.0;
+        QTest::newRow("2 pixels per point") << 2.0;
+    }
+
+    void markLandsWhereThePreviewShowedIt()
+    {
+        QFETCH(qreal, density);
+        QScreen *screen = TestScreens::withRatio(density);
+        QVERIFY(screen);
+        ui->mainWindow->setScreen(screen);
+        ui->mainWindow->move(screen->geometry().topLeft() + QPoint(20, 20));
+        QTRY_COMPARE(watermark->imageView->devicePixelRatioF(), density);
+
+        QTemporaryDir files;
+        const QString png = redMark(files.path(), QSize(120, 80));
+        QVERIFY(!png.isEmpty());
+        const struct {
+            QString input;
+            QSize shown; // the upright picture at square pixels
+        } clips[] = {
+            {clip(QStringLiteral("wide.mp4"), 480, 270), QSize(480, 270)},
+            {clip(QStringLiteral("tall.mp4"), 270, 480), QSize(270, 480)},
+            {rotatedClip(QStringLiteral("turned.mp4"), 480, 270), QSize(270, 480)},
+            {clip(QStringLiteral("pal.mp4"), 720, 576, QStringLiteral("64/45"), 0.3), QSize(1024, 576)},
+            {clip(QStringLiteral("hdv.mp4"), 1440, 1080, QStringLiteral("4/3"), 0.3), QSize(1920, 1080)},
+        };
+        QStringList inputs;
+        for (const auto &c : clips)
+            inputs << c.input;
+        QVERIFY(!inputs.contains(QString()));
+        queue(inputs);
+        // Anchored in the lower right: 5 % from the right, 10 % up.
+        watermark->imageView->setImagePos(QSizeF(-0.05, 0.1));
+        addImageWatermark(png);
+
+        // Where each preview shows it, as a rectangle of the exported frame.
+        QList<QRectF> shownAt;
+        QList<double> pixelsPerPoint;
+        for (int i = 0; i < inputs.size(); ++i) {
+            QSignalSpy framed(app, &AppController::overlayWindowUpdated);
+            app->inputFileArrayController->setSelectionIndex(i);
+            if (i > 0)
+                QTRY_VERIFY(!framed.isEmpty());
+            QCoreApplication::processEvents();
+            const QSizeF overlay = watermark->imageView->windowSize();
+            const CustomView::Rect f = watermark->imageView->frame();
+            const QSizeF frame(clips[i].shown);
+            const double sx = frame.width() / overlay.width();
+            const double sy = frame.height() / overlay.height();
+            shownAt << QRectF(f.x * sx, (overlay.height() - f.y - f.height) * sy, f.width * sx, f.height * sy);
+            pixelsPerPoint << sx;
+        }
+
+        QVERIFY(exportAll());
+        for (const AppController::ExportResult &result : app->exportResults())
+            QVERIFY2(result.status == AppController::ExportResult::Succeeded, qPrintable(result.error));
+        for (int i = 0; i < inputs.size(); ++i) {
+            const QString video = output(inputs[i]);
+            const QImage frame = firstFrame(video);
+            QCOMPARE(frame.size(), clips[i].shown);
+            const QRect red = boundingBox(frame, isRed);
+            const QRectF expected = shownAt[i];
+            const double tolerance = pixelsPerPoint[i] + 2.0; // a point of the preview
+            const QString where = QStringLiteral("%1: red %2,%3 %4x%5, shown %6,%7 %8x%9")
+                                      .arg(QFileInfo(video).fileName())
+                                      .arg(red.x())
+                                      .arg(red.y())
+                                      .arg(red.width())
+                                      .arg(red.height())
+                                      .arg(expected.x())
+                                      .arg(expected.y())
+                                      .arg(expected.width())
+                                      .arg(expected.height());
+            QVERIFY2(std::abs(red.left() - expected.left()) <= tolerance
+                         && std::abs(red.right() + 1 - expected.right()) <= tolerance
+                         && std::abs(red.top() - expected.top()) <= tolerance
+                         && std::abs(red.bottom() + 1 - expected.bottom()) <= tolerance,
+                     qPrintable(where));
+            // One image pixel on one video pixel.
+            QVERIFY2(std::abs(red.width() - 120) <= 2 && std::abs(red.height() - 80) <= 2, qPrintable(where));
+        }
+    }
+
     void previewIsRestoredAfterAFailedItem()
     {
         QTemporaryDir files;
@@ -313,6 +414,91 @@ private Q_SLOTS:
         QVERIFY(!boundingBox(firstFrame(output(wide)), isRed).isEmpty());
     }
 
+    // Sources beyond 8-bit 4:2:0, and of odd sizes, through every format with
+    // an image watermark, one batch per format: the encoder always gets a
+    // plain 4:2:0 picture (never one with alpha) of a size it takes.
+    void sourcesInEveryFormat_data()
+    {
+        QTest::addColumn<qint64>("option");
+        QTest::addColumn<bool>("watermarked");
+        const struct {
+            qint64 option;
+            const char *format;
+        } options[] = {{0, "mov"}, {1, "avi"}, {2, "mp4"}, {3, "flv"}, {4, "mkv"},
+                       {5, "m4v"}, {6, "mpg"}, {7, "wmv"}, {8, "webm"}};
+        for (const auto &o : options)
+            QTest::addRow("%s", o.format) << o.option << true;
+        // Without a watermark too, for the encoder that takes 4:2:0 only when
+        // it is told to.
+        QTest::newRow("mp4, no watermark") << qint64(2) << false;
+    }
+
+    void sourcesInEveryFormat()
+    {
+        QFETCH(qint64, option);
+        QFETCH(bool, watermarked);
+        const struct {
+            const char *name;
+            QSize size;
+            QStringList video;
+        } sources[] = {
+            {"hevc10.mp4", {160, 90}, {"-c:v", "libx265", "-pix_fmt", "yuv420p10le", "-x265-params", "log-level=error"}},
+            {"h264-444.mp4", {160, 90}, {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv444p"}},
+            {"prores422.mov", {160, 90}, {"-c:v", "prores_ks", "-profile:v", "2", "-pix_fmt", "yuv422p10le"}},
+            {"mjpeg422.avi", {160, 90}, {"-c:v", "mjpeg", "-pix_fmt", "yuvj422p"}},
+            {"odd size.mkv", {321, 181}, {"-c:v", "mpeg4"}},
+        };
+        QStringList paths;
+        for (const auto &source : sources) {
+            paths << Fixtures::makeEncodedClip(QString::fromLatin1(source.name), source.size, source.video);
+            QVERIFY2(!paths.last().isEmpty(), source.name);
+        }
+        QTemporaryDir files;
+        const QString png = redMark(files.path());
+        QVERIFY(!png.isEmpty());
+        queue(paths);
+        QSizeF markSize;
+        if (watermarked) {
+            watermark->imageView->setImagePos(QSizeF(0.1, 0.2)); // left, 20 % up
+            addImageWatermark(png);
+            QCOMPARE(watermark->option(), WatermarkOptionImage);
+            markSize = watermark->imageView->imageSize();
+        }
+        app->setExportOption(option);
+        QVERIFY(exportAll());
+        QCOMPARE(app->exportResults().size(), qsizetype(std::size(sources)));
+
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            const AppController::ExportResult &result = app->exportResults().at(i);
+            const QSize size = sources[i].size;
+            QVERIFY2(result.status == AppController::ExportResult::Succeeded, qPrintable(sources[i].name + (": " + result.error)));
+            const QString video = result.outputPath;
+            const double duration = Fixtures::probe(video, QStringLiteral("format=duration")).toDouble();
+            QVERIFY2(duration > 0.8 && duration < 1.3, qPrintable(QString::number(duration)));
+
+            // Odd sizes lose their last column or row where the encoder needs even ones.
+            const bool evenOnly = option != 1 && option != 6 && option != 8;
+            const QSize frameSize = evenOnly ? QSize(size.width() / 2 * 2, size.height() / 2 * 2) : size;
+            const QImage frame = firstFrame(video);
+            QCOMPARE(frame.size(), frameSize);
+            const QRect red = boundingBox(frame, isRed);
+            if (!watermarked) {
+                QVERIFY(red.isEmpty());
+                continue;
+            }
+            // The mark where it was placed: 10 % from the left, 20 % up.
+            const QRectF expected(QPointF(0.1 * size.width(), 0.8 * size.height() - markSize.height()), markSize);
+            QVERIFY2(!red.isEmpty() && expected.adjusted(-2, -2, 2, 2).contains(QRectF(red))
+                         && red.width() > markSize.width() - 4 && red.height() > markSize.height() - 4,
+                     qPrintable(QStringLiteral("%1: red %2,%3 %4x%5")
+                                    .arg(video)
+                                    .arg(red.x())
+                                    .arg(red.y())
+                                    .arg(red.width())
+                                    .arg(red.height())));
+        }
+    }
+
     void itemsThatCannotBeWatermarkedFailBeforeFfmpeg_data()
     {
         QTest::addColumn<bool>("emptyText");
@@ -352,5 +538,5 @@ private Q_SLOTS:
     }
 };
 
-RQ_TEST_MAIN(TestWatermarkExport)
+RQ_TEST_MAIN_WITH(TestWatermarkExport, TestScreens::prepare())
 #include "tst_watermarkexport.moc"

@@ -23,7 +23,7 @@ private Q_SLOTS:
         const QString plain = QStringLiteral("movie=/tmp/P.png [watermark]; [in][watermark] overlay=");
         const QString turned = QStringLiteral("movie=/tmp/P.png [watermark]; [in] %1 [rotate]; [rotate][watermark] overlay=");
         const QPointF p(24.0, 12.5);
-        const QString xy = QStringLiteral("24:12.5 [out]");
+        const QString xy = QStringLiteral("24:12.5,format=yuv420p [out]");
 
         // The frame as the file stores it: the table's rotation step.
         QTest::newRow("90 turns clockwise") << qint64(90) << false << p << turned.arg("transpose=1") + xy;
@@ -38,13 +38,13 @@ private Q_SLOTS:
             QTest::addRow("%lld upright", r) << r << true << p << plain + xy;
 
         QTest::newRow("negative and whole numbers") << qint64(0) << true << QPointF(-3.25, 24.0)
-                                                    << plain + QStringLiteral("-3.25:24 [out]");
+                                                    << plain + QStringLiteral("-3.25:24,format=yuv420p [out]");
         QTest::newRow("fractions") << qint64(0) << true << QPointF(1528.0000000001, 0.1)
-                                   << plain + QStringLiteral("1528.0000000001:0.1 [out]");
+                                   << plain + QStringLiteral("1528.0000000001:0.1,format=yuv420p [out]");
         QTest::newRow("tiny values, no exponent") << qint64(0) << true << QPointF(1e-7, -2.5e-6)
-                                                  << plain + QStringLiteral("0.0000001:-0.0000025 [out]");
+                                                  << plain + QStringLiteral("0.0000001:-0.0000025,format=yuv420p [out]");
         QTest::newRow("large values, no exponent") << qint64(0) << true << QPointF(1e21, 0.0)
-                                                   << plain + QStringLiteral("1000000000000000000000:0 [out]");
+                                                   << plain + QStringLiteral("1000000000000000000000:0,format=yuv420p [out]");
     }
 
     void graphByRotation()
@@ -54,6 +54,29 @@ private Q_SLOTS:
         QFETCH(QPointF, position);
         QFETCH(QString, graph);
         QCOMPARE(WatermarkGraph::filterGraph(QStringLiteral("/tmp/P.png"), rotation, position, upright), graph);
+    }
+
+    // A picture of non-square pixels is scaled to square ones before the
+    // overlay, after any turn.
+    void graphAtSquarePixels_data()
+    {
+        QTest::addColumn<qint64>("rotation");
+        QTest::addColumn<bool>("upright");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("upright") << qint64(90) << true
+                                 << " [watermark]; [in] scale=1024:576,setsar=1 [picture]; [picture][watermark] overlay=";
+        QTest::newRow("turned first") << qint64(90) << false
+                                      << " [watermark]; [in] transpose=1,scale=1024:576,setsar=1 [rotate]; [rotate][watermark] overlay=";
+    }
+
+    void graphAtSquarePixels()
+    {
+        QFETCH(qint64, rotation);
+        QFETCH(bool, upright);
+        QFETCH(QString, picture);
+        QCOMPARE(WatermarkGraph::filterGraph(QStringLiteral("/tmp/P.png"), rotation, QPointF(24, 12.5), upright,
+                                             WatermarkGraph::outputSteps(), QSize(1024, 576)),
+                 QStringLiteral("movie=/tmp/P.png") + picture + QStringLiteral("24:12.5,format=yuv420p [out]"));
     }
 
     void numberTextIsLocaleFree()

@@ -1,0 +1,368 @@
+#include "core/ExportBatch.h"
+
+#include "core/PathExtensions.h"
+#include "core/TaskWrapper.h"
+#include "mediainfo/MediaInfoWrapper.h"
+#include "platform/FfmpegEncoders.h"
+#include "platform/FileStamp.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The part of an output's name kept in its temporary file's name, in UTF-16
+// units: the whole name must stay within the file system's 255 bytes.
+constexpr qsizetype KeptNameLength = 60;
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+bool somethingAt(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+} // namespace
+
+ExportBatch::ExportBatch(const QList<Job> &jobs, CommandBuilder commandBuilder, QObject *parent)
+    : QObject(parent)
+    , m_jobs(jobs)
+    , m_commandBuilder(std::move(commandBuilder))
+{
+}
+
+ExportBatch::~ExportBatch()
+{
+    terminate();
+}
+
+// ---------------------------------------------------------------------------
+// Temporary outputs
+
+QString ExportBatch::makeTemporaryOutput(const QString &outputPath, QString *error)
+{
+    const QString folder = PathExtensions::deletingLastPathComponent(outputPath);
+    const QString name = PathExtensions::lastPathComponent(outputPath);
+    const QString extension = PathExtensions::pathExtension(name);
+    QString stem = extension.isEmpty() ? name : name.left(name.size() - extension.size() - 1);
+    if (stem.size() > KeptNameLength) {
+        qsizetype cut = KeptNameLength;
+        if (stem.at(cut - 1).isHighSurrogate())
+            --cut;
+        stem.truncate(cut);
+    }
+    int lastError = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString unique = QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')).toUpper();
+        QString file = QLatin1Char('.') + stem + QStringLiteral(".part-") + unique;
+        if (!extension.isEmpty())
+            file += QLatin1Char('.') + extension;
+        const QString path = QDir(folder.isEmpty() ? QStringLiteral("/") : folder).filePath(file);
+        // Made here, empty and with the mode of any new file, so that no one
+        // else can have the name; ffmpeg then writes into it.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        lastError = errno;
+        if (lastError != EEXIST)
+            break;
+    }
+    if (error)
+        *error = tr("The file could not be written in \"%1\": %2.").arg(folder, systemError(lastError));
+    return QString();
+}
+
+bool ExportBatch::commitOutput(const QString &temporaryPath, const QString &outputPath, bool replace, QString *error)
+{
+    const QByteArray from = QFile::encodeName(temporaryPath);
+    const QByteArray to = QFile::encodeName(outputPath);
+    int result = 0;
+    if (replace) {
+        result = ::rename(from.constData(), to.constData());
+    } else {
+        result = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+        if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            // A file system that cannot refuse to replace by itself.
+            if (somethingAt(outputPath)) {
+                errno = EEXIST;
+            } else {
+                result = ::rename(from.constData(), to.constData());
+            }
+        }
+    }
+    if (result == 0)
+        return true;
+    if (error) {
+        *error = errno == EEXIST
+            ? tr("A file named \"%1\" appeared during the export; it was left as it is.").arg(outputPath)
+            : tr("The exported file could not be named \"%1\": %2.").arg(outputPath, systemError(errno));
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// One item after the other
+
+void ExportBatch::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    if (m_encoderQuery.isEmpty()) {
+        startExporting();
+        return;
+    }
+    m_waitingForEncoders = true;
+    FfmpegEncoders::askEncoders(m_encoderQuery, this, [this](const QSet<QString> &encoders) {
+        m_waitingForEncoders = false;
+        if (m_finished)
+            return;
+        m_encoders = encoders;
+        startExporting();
+    });
+}
+
+void ExportBatch::startExporting()
+{
+    if (m_finished)
+        return;
+    if (!m_cancelled && m_current < m_jobs.size()) {
+        workFile();
+        return;
+    }
+    finishBatch();
+}
+
+void ExportBatch::workFile()
+{
+    Job &job = m_jobs[m_current];
+    m_log.clear();
+    m_arguments.clear();
+    m_itemStartedMs = QDateTime::currentMSecsSinceEpoch();
+    Q_EMIT itemStarted(m_current);
+
+    if (job.skip) {
+        finishItem(Result::Skipped, tr("A file of that name already exists."), 0);
+        continueLater();
+        return;
+    }
+    const QString problem = recheckItem(job);
+    if (!problem.isEmpty()) {
+        finishItem(Result::Failed, problem, -1);
+        continueLater();
+        return;
+    }
+    QString error;
+    m_temporaryOutput = makeTemporaryOutput(job.outputPath, &error);
+    if (m_temporaryOutput.isEmpty()) {
+        finishItem(Result::Failed, error, -1);
+        continueLater();
+        return;
+    }
+    const Command command = m_commandBuilder ? m_commandBuilder(job.item, m_temporaryOutput) : Command();
+    m_temporaryFile = command.temporaryFile;
+    m_arguments = command.arguments;
+    if (!command.failure.isEmpty() || command.arguments.isEmpty()) {
+        deleteTemporaryFiles();
+        finishItem(Result::Failed, command.failure.isEmpty() ? tr("Nothing to run for this file.") : command.failure, -1);
+        continueLater();
+        return;
+    }
+
+    m_task = new TaskWrapper(this, command.arguments, this);
+    m_task->setKillTimeout(m_killTimeout);
+    m_task->startProcess();
+}
+
+QString ExportBatch::recheckItem(Job &job)
+{
+    const QString path = job.item->path();
+    const FileStamp now = FileStamp::of(path);
+    if (!now.exists)
+        return tr("The file is no longer there: it was moved or deleted after it was added.");
+    if (now == job.item->fileStamp())
+        return QString();
+    // Changed since it was analysed: what it holds now is what is exported.
+    if (!m_mediaInfo)
+        m_mediaInfo = std::make_unique<MediaInfoWrapper>();
+    auto fresh = std::make_shared<RQObject>();
+    fresh->populateDataWithPath(path, *m_mediaInfo);
+    if (job.item->isMovie() && !fresh->isMovie())
+        return tr("The file changed after it was added and is no longer a video.");
+    job.item = fresh;
+    return QString();
+}
+
+void ExportBatch::continueLater()
+{
+    // From the event loop, as after a process, so that a run of items that
+    // end at once never nests.
+    QTimer::singleShot(0, this, [this] {
+        resetAfterExport();
+        ++m_current;
+        startExporting();
+    });
+}
+
+void ExportBatch::processStarted()
+{
+    m_processRunning = true;
+}
+
+void ExportBatch::appendOutput(const QString &output)
+{
+    m_log.append(output);
+    if (m_current >= m_jobs.size())
+        return;
+    // The item being exported, with its own duration.
+    const std::optional<double> fraction = FfmpegOutput::progress(output, m_jobs.at(m_current).item->duration());
+    if (fraction)
+        Q_EMIT progressChanged(*fraction);
+}
+
+void ExportBatch::processFinished()
+{
+    TaskWrapper *task = m_task;
+    if (!task)
+        return;
+    m_processRunning = false;
+    m_log.close();
+    const Job &job = m_jobs.at(m_current);
+
+    QString error;
+    if (task->failedToStart()) {
+        error = tr("ffmpeg could not be started: %1").arg(task->errorString());
+    } else if (task->exitStatus() == QProcess::CrashExit) {
+        error = tr("ffmpeg stopped unexpectedly.");
+    } else if (task->exitCode() != 0) {
+        error = FfmpegOutput::failureReason(m_log);
+        if (error.isEmpty())
+            error = tr("ffmpeg ended with exit status %1.").arg(task->exitCode());
+    } else {
+        error = FfmpegOutput::unfinishedOutput(m_log);
+        if (error.isEmpty() && FileStamp::of(m_temporaryOutput).size <= 0)
+            error = tr("ffmpeg wrote no output file");
+        if (error.isEmpty())
+            commitOutput(m_temporaryOutput, job.outputPath, job.replace, &error);
+    }
+    // ffmpeg names the file it was given: the user knows it by its own name.
+    error.replace(m_temporaryOutput, job.outputPath);
+    const bool succeeded = error.isEmpty();
+    if (succeeded)
+        m_temporaryOutput.clear();
+    deleteTemporaryFiles();
+    finishItem(succeeded ? Result::Succeeded : Result::Failed, error, task->failedToStart() ? -1 : task->exitCode());
+    resetAfterExport();
+    ++m_current;
+    startExporting();
+}
+
+void ExportBatch::finishItem(Result::Status status, const QString &error, int exitCode)
+{
+    const Job &job = m_jobs.at(m_current);
+    Result result;
+    result.inputPath = job.item->path();
+    result.outputPath = job.outputPath;
+    result.status = status;
+    result.exitCode = exitCode;
+    result.seconds = double(QDateTime::currentMSecsSinceEpoch() - m_itemStartedMs) / 1000.0;
+    result.error = error;
+    result.arguments = m_arguments;
+    m_results << result;
+    Q_EMIT itemFinished(m_current);
+}
+
+void ExportBatch::deleteTemporaryFiles()
+{
+    if (!m_temporaryOutput.isEmpty())
+        QFile::remove(m_temporaryOutput);
+    m_temporaryOutput.clear();
+    if (!m_temporaryFile.isEmpty())
+        QFile::remove(m_temporaryFile);
+    m_temporaryFile.clear();
+}
+
+void ExportBatch::resetAfterExport()
+{
+    m_processRunning = false;
+    if (m_task) {
+        // The runner may still be inside its own report: let it go afterwards.
+        m_task->deleteLater();
+        m_task = nullptr;
+    }
+}
+
+void ExportBatch::finishBatch()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    Q_EMIT batchFinished();
+}
+
+// ---------------------------------------------------------------------------
+// Cancel and terminate
+
+void ExportBatch::cancel()
+{
+    if (!m_started || m_finished || m_cancelling)
+        return;
+    m_cancelled = true;
+    if (m_waitingForEncoders) {
+        QTimer::singleShot(0, this, [this] { finishBatch(); });
+        return;
+    }
+    // Between two items the batch ends at its next step, which is due.
+    if (!m_task || !m_processRunning)
+        return;
+    m_cancelling = true;
+    TaskWrapper *task = m_task;
+    connect(task, &TaskWrapper::exited, this, [this, task] { cancelledItemExited(task); });
+    task->cancelProcess();
+}
+
+void ExportBatch::cancelledItemExited(TaskWrapper *task)
+{
+    if (task != m_task || m_finished)
+        return;
+    m_cancelling = false;
+    // ffmpeg is gone: nothing writes the temporary file any more.
+    deleteTemporaryFiles();
+    finishItem(Result::Cancelled, QString(), task->exitCode());
+    resetAfterExport();
+    ++m_current;
+    startExporting();
+}
+
+void ExportBatch::terminate()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    if (m_task) {
+        TaskWrapper *task = m_task;
+        m_task = nullptr;
+        task->disconnect(this);
+        task->terminateAndWait(m_killTimeout);
+        task->deleteLater();
+    }
+    m_processRunning = false;
+    deleteTemporaryFiles();
+}

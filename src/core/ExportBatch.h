@@ -1,0 +1,158 @@
+#pragma once
+
+#include "core/FfmpegOutput.h"
+#include "core/RQObject.h"
+#include "core/TaskWrapperController.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class MediaInfoWrapper;
+class TaskWrapper;
+
+// One batch export with no window: ffmpeg is run once per item, one item at
+// a time, in order. Each item is written to a hidden temporary file in the
+// output folder that takes the output's name only once ffmpeg has ended with
+// exit status 0 and written it whole; on failure, cancel or termination the
+// temporary file is deleted and whatever had the output's name stays as it
+// was. Before each item the file is looked at again: when it changed since it
+// was analysed it is analysed afresh, and an item that is no longer a video
+// fails.
+//
+// The owner builds each item's command (commandBuilder), asks its questions
+// before the batch and shows the results; it hears of the batch through the
+// signals, all delivered on the thread the batch lives on.
+class ExportBatch : public QObject, public TaskWrapperController
+{
+    Q_OBJECT
+
+public:
+    struct Job
+    {
+        RQObjectPtr item;
+        QString outputPath;
+        bool skip = false;    // an output that exists and is kept: not exported
+        bool replace = false; // an output that exists and may be replaced
+    };
+
+    struct Result
+    {
+        enum Status { Succeeded, Failed, Cancelled, Skipped };
+        QString inputPath;
+        QString outputPath;
+        Status status = Succeeded;
+        int exitCode = 0;
+        double seconds = 0.0;
+        QString error; // why the item failed, in ffmpeg's words where it said
+        QStringList arguments;
+    };
+
+    // One item's command: the whole argument list (the program first), which
+    // writes to the output path it was given, and a file made for it (such as
+    // the watermark's image) that is deleted after the item. A non-empty
+    // failure fails the item before ffmpeg starts.
+    struct Command
+    {
+        QStringList arguments;
+        QString temporaryFile;
+        QString failure;
+    };
+    using CommandBuilder = std::function<Command(const RQObjectPtr &item, const QString &outputPath)>;
+
+    ExportBatch(const QList<Job> &jobs, CommandBuilder commandBuilder, QObject *parent = nullptr);
+    // Terminates a batch that still runs.
+    ~ExportBatch() override;
+
+    // Asks the ffmpeg at path which encoders it has before the first item,
+    // without waiting (see encoders()).
+    void setEncoderQuery(const QString &ffmpegPath) { m_encoderQuery = ffmpegPath; }
+    // The encoders ffmpeg named; empty when it was not asked or could not say.
+    const QSet<QString> &encoders() const { return m_encoders; }
+
+    // Starts the first item (after the encoder question, when there is one).
+    void start();
+    // Stops the running item (ffmpeg is asked to end, then its temporary
+    // output is deleted) and ends the batch without further items;
+    // batchFinished follows.
+    void cancel();
+    // Ends the batch at once: ffmpeg is stopped and waited for (killed when
+    // it does not end within the kill timeout), the temporary files are
+    // deleted. No signal follows. For quitting.
+    void terminate();
+
+    bool isRunning() const { return m_started && !m_finished; }
+    bool wasCancelled() const { return m_cancelled; }
+    // Whether an item's ffmpeg runs now.
+    bool isProcessRunning() const { return m_processRunning; }
+    qsizetype currentIndex() const { return m_current; }
+    const QList<Job> &jobs() const { return m_jobs; }
+    const QList<Result> &results() const { return m_results; }
+
+    int killTimeout() const { return m_killTimeout; }
+    void setKillTimeout(int msecs) { m_killTimeout = msecs; }
+
+    // A new hidden file beside outputPath for ffmpeg to write, unique and
+    // ending in the output's extension (ffmpeg picks the format from it):
+    // "/out/.clip(converted).part-1A2B3C4D.mov". Empty, with the reason, when
+    // it cannot be made.
+    static QString makeTemporaryOutput(const QString &outputPath, QString *error);
+    // Gives the finished temporary file the output's name. Without replace, a
+    // file that has that name meanwhile is kept and the move fails.
+    static bool commitOutput(const QString &temporaryPath, const QString &outputPath, bool replace, QString *error);
+
+    // TaskWrapperController
+    void processStarted() override;
+    void appendOutput(const QString &output) override;
+    void processFinished() override;
+
+Q_SIGNALS:
+    // An item begins (every item, also one that is skipped or fails before
+    // ffmpeg starts).
+    void itemStarted(qsizetype index);
+    // The fraction of the running item done, as ffmpeg reports it.
+    void progressChanged(double fraction);
+    // An item ended; its result is the last of results().
+    void itemFinished(qsizetype index);
+    // Every item has ended, or the batch was cancelled. Emitted once.
+    void batchFinished();
+
+private:
+    void startExporting();
+    void workFile();
+    // Why the item's file can no longer be exported; empty when it can (the
+    // job's item is then the file as it is now).
+    QString recheckItem(Job &job);
+    void finishItem(Result::Status status, const QString &error, int exitCode);
+    void continueLater();
+    void cancelledItemExited(TaskWrapper *task);
+    void deleteTemporaryFiles();
+    void resetAfterExport();
+    void finishBatch();
+
+    QList<Job> m_jobs;
+    CommandBuilder m_commandBuilder;
+    QString m_encoderQuery;
+    QSet<QString> m_encoders;
+    QList<Result> m_results;
+    std::unique_ptr<MediaInfoWrapper> m_mediaInfo;
+    FfmpegOutput::Log m_log;
+    TaskWrapper *m_task = nullptr;
+    QString m_temporaryOutput;
+    QString m_temporaryFile;
+    QStringList m_arguments;
+    qint64 m_itemStartedMs = 0;
+    qsizetype m_current = 0;
+    int m_killTimeout = 3000;
+    bool m_started = false;
+    bool m_finished = false;
+    bool m_cancelled = false;
+    bool m_cancelling = false;
+    bool m_processRunning = false;
+    bool m_waitingForEncoders = false;
+};

@@ -1,0 +1,215 @@
+#include "core/FfmpegOutput.h"
+
+#include <QRegularExpression>
+
+#include <charconv>
+#include <cmath>
+
+namespace FfmpegOutput {
+
+namespace {
+
+// The number of ffmpeg's output lines kept per run.
+constexpr qsizetype KeptLines = 60;
+// Longer lines are cut: nothing ffmpeg says about a failure is that long.
+constexpr qsizetype LongestLine = 4096;
+
+// The leading decimal number of a text, as a number reader would take it
+// (leading white space skipped, optional sign, fraction, exponent); 0 when
+// the text does not start with one.
+double leadingDouble(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    QByteArray ascii;
+    for (; i < text.size() && text.at(i).unicode() < 0x80; ++i)
+        ascii.append(char(text.at(i).unicode()));
+    const char *begin = ascii.constData();
+    const char *end = begin + ascii.size();
+    bool negative = false;
+    if (begin != end && (*begin == '+' || *begin == '-')) {
+        negative = *begin == '-';
+        ++begin;
+    }
+    if (begin == end || !((*begin >= '0' && *begin <= '9') || *begin == '.'))
+        return 0.0;
+    double value = 0.0;
+    const auto result = std::from_chars(begin, end, value, std::chars_format::general);
+    if (result.ec != std::errc() || !std::isfinite(value))
+        return 0.0;
+    return negative ? -value : value;
+}
+
+// ffmpeg's words for what went wrong.
+const QRegularExpression &errorWording()
+{
+    static const QRegularExpression words(
+        QStringLiteral("error|invalid|no such|no space left|denied|not permitted|read-only file system|could not|"
+                       "cannot|can't|unable|unknown|not supported|doesn't support|does not support|does not work|"
+                       "not divisible|must be|received signal|out of memory|too large|failed"),
+        QRegularExpression::CaseInsensitiveOption);
+    return words;
+}
+
+// The lines that close a failed run without saying why.
+bool isClosingLine(const QString &line)
+{
+    return line == QLatin1String("Conversion failed!") || line.startsWith(QLatin1String("Error initializing output stream"))
+        || (line.startsWith(QLatin1String("Exiting normally")) && !line.contains(QLatin1String("signal")));
+}
+
+// The statistics an encoder or muxer prints at its end, and the banner and
+// the listings of the inputs and outputs (whose file names may hold any word).
+bool isStatisticsLine(const QString &line)
+{
+    for (const char *listing : {"ffmpeg version ", "Input #", "Output #", "Stream mapping:", "Press [q]"}) {
+        if (line.startsWith(QLatin1String(listing)))
+            return true;
+    }
+    static const QRegularExpression statistics(
+        QStringLiteral("^(video:\\S+ audio:|\\[[^\\]]+\\] (frame [IPB]:|mb [IPB] |consecutive B-frames|8x8 transform|"
+                       "direct mvs|coded y,|i16 |i8 |i4 |i8c |Weighted P-Frames|ref [PB] L[01]|kb/s:|Qavg:|"
+                       "\\d+ frames left in the queue))"));
+    return line.startsWith(QLatin1Char(' ')) || line.startsWith(QLatin1Char('\t')) || statistics.match(line).hasMatch();
+}
+
+QString withoutAddresses(QString line)
+{
+    static const QRegularExpression address(QStringLiteral(" @ 0x[0-9a-fA-F]+"));
+    return line.remove(address).trimmed();
+}
+
+// The first line in ffmpeg's error wording, or empty.
+QString firstErrorLine(const QStringList &lines)
+{
+    for (const QString &line : lines) {
+        if (isStatisticsLine(line) || isClosingLine(line.trimmed()))
+            continue;
+        if (errorWording().match(line).hasMatch())
+            return withoutAddresses(line);
+    }
+    return QString();
+}
+
+} // namespace
+
+std::optional<double> elapsedSeconds(const QString &chunk)
+{
+    const qsizetype start = chunk.indexOf(QLatin1String("time="));
+    if (start < 0)
+        return std::nullopt;
+    QStringView rest = QStringView(chunk).mid(start + 5);
+    const qsizetype next = rest.indexOf(QLatin1String("time="));
+    if (next >= 0)
+        rest = rest.left(next);
+    const qsizetype bitrate = rest.indexOf(QLatin1String("bitrate="));
+    if (bitrate >= 0)
+        rest = rest.left(bitrate);
+    while (!rest.isEmpty() && (rest.front() == QLatin1Char(' ') || rest.front() == QLatin1Char('\t')))
+        rest = rest.mid(1);
+    while (!rest.isEmpty() && (rest.back() == QLatin1Char(' ') || rest.back() == QLatin1Char('\t')))
+        rest.chop(1);
+    const QList<QStringView> fields = rest.split(QLatin1Char(':'));
+    // "N/A", or anything else that is not hours:minutes:seconds, tells nothing.
+    if (fields.size() < 3)
+        return std::nullopt;
+    const double hours = leadingDouble(fields.at(0));
+    const double minutes = leadingDouble(fields.at(1));
+    const double seconds = leadingDouble(fields.at(2));
+    return hours * 3600.0 + minutes * 60.0 + seconds;
+}
+
+std::optional<double> progress(const QString &chunk, const std::optional<MovieTime> &duration)
+{
+    const std::optional<double> elapsed = elapsedSeconds(chunk);
+    if (!elapsed || !duration || duration->timeScale == 0 || duration->isIndefinite())
+        return std::nullopt;
+    const std::int64_t wholeSeconds = duration->timeValue / duration->timeScale;
+    if (wholeSeconds <= 0)
+        return std::nullopt;
+    return *elapsed / double(wholeSeconds);
+}
+
+bool isProgressLine(const QString &line)
+{
+    return line.contains(QLatin1String("time=")) && line.contains(QLatin1String("bitrate="));
+}
+
+void Log::append(const QString &chunk)
+{
+    for (const QChar c : chunk) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            endLine();
+        else if (m_partial.size() < LongestLine)
+            m_partial.append(c);
+    }
+}
+
+void Log::close()
+{
+    endLine();
+}
+
+void Log::clear()
+{
+    m_lines.clear();
+    m_partial.clear();
+    m_endingStart = 0;
+}
+
+void Log::endLine()
+{
+    const QString line = m_partial;
+    m_partial.clear();
+    if (line.trimmed().isEmpty())
+        return;
+    if (isProgressLine(line)) {
+        m_endingStart = m_lines.size();
+        return;
+    }
+    m_lines << line;
+    if (m_lines.size() > KeptLines) {
+        m_lines.removeFirst();
+        m_endingStart = std::max<qsizetype>(0, m_endingStart - 1);
+    }
+}
+
+QStringList Log::ending() const
+{
+    return m_lines.mid(m_endingStart);
+}
+
+QString failureReason(const Log &log)
+{
+    QString reason = firstErrorLine(log.ending());
+    if (reason.isEmpty())
+        reason = firstErrorLine(log.lines());
+    if (!reason.isEmpty())
+        return reason;
+    QString closing;
+    for (auto it = log.lines().crbegin(); it != log.lines().crend(); ++it) {
+        const QString line = it->trimmed();
+        if (isStatisticsLine(*it))
+            continue;
+        if (isClosingLine(line)) {
+            if (closing.isEmpty())
+                closing = line;
+            continue;
+        }
+        return withoutAddresses(line);
+    }
+    return closing;
+}
+
+QString unfinishedOutput(const Log &log)
+{
+    // The closing lines may come before ffmpeg's last progress line.
+    for (const QString &line : log.lines()) {
+        if (line.startsWith(QLatin1String("Error writing trailer")) || line.startsWith(QLatin1String("Error closing file")))
+            return withoutAddresses(line);
+    }
+    return QString();
+}
+
+} // namespace FfmpegOutput

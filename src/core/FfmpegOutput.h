@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/MovieTime.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What ffmpeg's joined output says: the progress of an item and, when it
+// fails, why.
+//
+//   elapsedSeconds("frame= 90 fps=30 q=28.0 size= 512kB time=00:01:30.50 bitrate=46.3kbits/s") == 90.5
+//   failureReason({"...", "notes.mp4: Invalid data found when processing input", "Conversion failed!"})
+//       == "notes.mp4: Invalid data found when processing input"
+namespace FfmpegOutput {
+
+// The time after the chunk's first "time=" in seconds; none when the chunk
+// has none or it is not hours:minutes:seconds ("N/A").
+std::optional<double> elapsedSeconds(const QString &chunk);
+
+// The fraction of an item done that a chunk reports: the elapsed time over
+// the item's duration in whole seconds. None when the chunk has no time or
+// the item lasts under one second or has no duration.
+std::optional<double> progress(const QString &chunk, const std::optional<MovieTime> &duration);
+
+// Whether a line is one of ffmpeg's progress lines ("... time=... bitrate=...").
+bool isProgressLine(const QString &line);
+
+// The last lines of one ffmpeg run, without its progress lines, and where its
+// ending starts: the lines after the last progress line, where ffmpeg says
+// why it stopped.
+class Log
+{
+public:
+    // Takes a piece of output as it arrives; lines may be cut between pieces.
+    void append(const QString &chunk);
+    // Ends the last line when the output ended without a line break.
+    void close();
+    void clear();
+
+    const QStringList &lines() const { return m_lines; }
+    // The lines after the last progress line (every line when there was none).
+    QStringList ending() const;
+
+private:
+    void endLine();
+
+    QStringList m_lines;
+    qsizetype m_endingStart = 0;
+    QString m_partial;
+};
+
+// The line that says why ffmpeg failed: the first line of the ending in
+// ffmpeg's error wording ("No such file or directory", "Permission denied",
+// "Invalid data found", "received signal 15", ...), passing over its
+// statistics, the stream listings and the closing "Conversion failed!";
+// "@ 0x..." addresses are dropped. When the ending has no such line, the
+// earlier lines are searched; without any, the last line that is not a
+// statistics line. Empty when ffmpeg said nothing.
+QString failureReason(const Log &log);
+
+// A line saying that the output was not finished although ffmpeg ended with
+// exit status 0 (it does so when the disk fills up while it writes the end
+// of the file); empty when there is none.
+QString unfinishedOutput(const Log &log);
+
+} // namespace FfmpegOutput

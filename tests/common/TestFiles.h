@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Small files for tests: reading and writing them, listing a folder, and
+// shell scripts that stand in for a program.
+namespace TestFiles {
+
+// The file's contents as UTF-8, or an empty text when it cannot be read.
+QString text(const QString &path);
+
+// Writes the bytes over whatever the file held; false when it cannot.
+bool write(const QString &path, const QByteArray &bytes);
+
+// The names of the files in a folder, hidden ones too, sorted by name.
+QStringList entries(const QString &dir);
+
+// An executable /bin/sh script named name in dir with the body given; empty
+// when it cannot be written.
+QString script(const QString &dir, const QString &name, const QString &body);
+
+} // namespace TestFiles

@@ -1,0 +1,395 @@
+#include "common/Fixtures.h"
+#include "common/TestFiles.h"
+#include "common/TestItems.h"
+#include "common/TestMain.h"
+
+#include "core/ExportBatch.h"
+#include "core/PathExtensions.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <csignal>
+
+#include <sys/types.h>
+
+namespace {
+
+using Job = ExportBatch::Job;
+using Result = ExportBatch::Result;
+
+// A stand-in for ffmpeg: a script whose body gets the arguments as ffmpeg
+// would ($3 the input, $last the output, $here its folder).
+QString standIn(const QString &dir, const QString &body)
+{
+    return TestFiles::script(dir, QStringLiteral("ffmpeg"),
+                             QStringLiteral("for last; do :; done\nhere=$(dirname \"$0\")\n") + body);
+}
+
+// Runs the program on each item: program -y -i <input> [extra...] <output>.
+ExportBatch::CommandBuilder commandsOf(const QString &program, const QStringList &extra = {},
+                                       QList<RQObjectPtr> *built = nullptr)
+{
+    return [=](const RQObjectPtr &item, const QString &outputPath) {
+        if (built)
+            *built << item;
+        ExportBatch::Command command;
+        command.arguments = QStringList{program, QStringLiteral("-y"), QStringLiteral("-i"), item->path()} + extra
+            + QStringList{outputPath};
+        return command;
+    };
+}
+
+bool processExists(qint64 pid)
+{
+    return pid > 0 && ::kill(pid_t(pid), 0) == 0 && !TestFiles::text(QStringLiteral("/proc/%1/stat").arg(pid)).contains(QLatin1String(") Z "));
+}
+
+// The child processes of pid named name.
+QList<qint64> childrenNamed(qint64 pid, const QString &name)
+{
+    QList<qint64> found;
+    const QString children = TestFiles::text(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+    for (const QString &child : children.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (TestFiles::text(QStringLiteral("/proc/%1/comm").arg(child)).trimmed() == name)
+            found << child.toLongLong();
+    }
+    return found;
+}
+
+Job jobFor(const QString &input, const QString &output, bool replace = false)
+{
+    Job job;
+    job.item = TestItems::itemFor(input);
+    job.outputPath = output;
+    job.replace = replace;
+    return job;
+}
+
+QString clip(const QString &name, double seconds = 1.0)
+{
+    return Fixtures::makeClip(name, 160, 90, seconds);
+}
+
+} // namespace
+
+// The batch with no window, against the real ffmpeg and stand-in scripts.
+class TestExportBatchRun : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void temporaryOutputs()
+    {
+        QTemporaryDir out;
+        const QString output = QDir(out.path()).filePath(QStringLiteral("clip (1).final.mov"));
+        QString error;
+        const QString first = ExportBatch::makeTemporaryOutput(output, &error);
+        const QString second = ExportBatch::makeTemporaryOutput(output, &error);
+        QVERIFY2(!first.isEmpty() && !second.isEmpty(), qPrintable(error));
+        QVERIFY(first != second);
+        for (const QString &path : {first, second}) {
+            const QString name = PathExtensions::lastPathComponent(path);
+            QCOMPARE(PathExtensions::deletingLastPathComponent(path), out.path());
+            QVERIFY2(name.startsWith(QLatin1String(".clip (1).final.")) && name.endsWith(QLatin1String(".mov")),
+                     qPrintable(name));
+            QCOMPARE(QFileInfo(path).size(), 0); // made, so that no one else takes the name
+        }
+        QVERIFY(!QFileInfo::exists(output));
+
+        // A long name still makes a name the file system takes.
+        const QString longName = QDir(out.path()).filePath(QString(200, QChar(0xe9)) + QStringLiteral(".mkv"));
+        const QString shortened = ExportBatch::makeTemporaryOutput(longName, &error);
+        QVERIFY2(!shortened.isEmpty(), qPrintable(error));
+        QVERIFY(shortened.endsWith(QLatin1String(".mkv")));
+
+        // A folder that is not there: the reason names it.
+        const QString missing = QDir(out.path()).filePath(QStringLiteral("gone/x.mov"));
+        QVERIFY(ExportBatch::makeTemporaryOutput(missing, &error).isEmpty());
+        QVERIFY2(error.contains(QDir(out.path()).filePath(QStringLiteral("gone"))) && error.contains(QLatin1String("No such file")),
+                 qPrintable(error));
+    }
+
+    void committing_data()
+    {
+        QTest::addColumn<bool>("earlier");
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<bool>("committed");
+        QTest::newRow("new name") << false << false << true;
+        QTest::newRow("earlier file, replace") << true << true << true;
+        QTest::newRow("a file appeared meanwhile") << true << false << false;
+    }
+
+    void committing()
+    {
+        QFETCH(bool, earlier);
+        QFETCH(bool, replace);
+        QFETCH(bool, committed);
+        QTemporaryDir out;
+        const QString output = QDir(out.path()).filePath(QStringLiteral("x.mov"));
+        if (earlier)
+            QVERIFY(TestFiles::write(output, "earlier"));
+        QString error;
+        const QString temporary = ExportBatch::makeTemporaryOutput(output, &error);
+        QVERIFY(TestFiles::write(temporary, "new"));
+        QCOMPARE(ExportBatch::commitOutput(temporary, output, replace, &error), committed);
+        QCOMPARE(TestFiles::text(output), committed ? QStringLiteral("new") : QStringLiteral("earlier"));
+        if (!committed)
+            QVERIFY2(error.contains(QLatin1String("appeared")), qPrintable(error));
+    }
+
+    // Two items with the real ffmpeg: the reports in order, each output whole
+    // under its name, nothing else left.
+    void realFfmpeg()
+    {
+        QTemporaryDir out;
+        const QString one = QDir(out.path()).filePath(QStringLiteral("one.mp4"));
+        const QString two = QDir(out.path()).filePath(QStringLiteral("two.mp4"));
+        ExportBatch batch({jobFor(clip(QStringLiteral("one.mp4")), one), jobFor(clip(QStringLiteral("two.mp4"), 2.0), two)},
+                          commandsOf(Fixtures::ffmpegExecutable(), {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"}));
+        QStringList events;
+        connect(&batch, &ExportBatch::itemStarted, this, [&](qsizetype i) { events << QStringLiteral("start %1").arg(i); });
+        connect(&batch, &ExportBatch::itemFinished, this, [&](qsizetype i) { events << QStringLiteral("end %1").arg(i); });
+        connect(&batch, &ExportBatch::batchFinished, this, [&] { events << QStringLiteral("finished"); });
+        QSignalSpy progress(&batch, &ExportBatch::progressChanged);
+        batch.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!batch.isRunning(), 120000);
+        QCOMPARE(events, (QStringList{"start 0", "end 0", "start 1", "end 1", "finished"}));
+        for (const Result &result : batch.results())
+            QVERIFY2(result.status == Result::Succeeded, qPrintable(result.error));
+        QVERIFY(!progress.isEmpty());
+        QCOMPARE(TestFiles::entries(out.path()), (QStringList{"one.mp4", "two.mp4"}));
+        const double duration = Fixtures::probe(two, QStringLiteral("format=duration")).toDouble();
+        QVERIFY2(duration > 1.8 && duration < 2.3, qPrintable(QString::number(duration)));
+    }
+
+    // How an item's ffmpeg ends, and what the user gets: an earlier file of
+    // the output's name is replaced only by a whole output.
+    void endings_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("whole output") << "printf 'done' > \"$last\"" << int(Result::Succeeded) << "";
+        QTest::newRow("exit 0, nothing written") << "exit 0" << int(Result::Failed) << "ffmpeg wrote no output file";
+        QTest::newRow("exit 0, disk full at the end")
+            << "printf 'part' > \"$last\"; echo \"Error closing file $last: No space left on device\" >&2; exit 0"
+            << int(Result::Failed) << "Error closing file %1: No space left on device";
+        QTest::newRow("its own reason")
+            << "printf 'part' > \"$last\"; echo 'frame=1 time=00:00:00.10 bitrate=1\r[aac @ 0x1] Qavg: 1.0' >&2; "
+               "echo \"$last: Permission denied\"; echo 'Conversion failed!'; exit 1"
+            << int(Result::Failed) << "%1: Permission denied";
+        QTest::newRow("killed") << "printf 'part' > \"$last\"; kill -9 $$" << int(Result::Failed) << "ffmpeg stopped unexpectedly.";
+        QTest::newRow("silent failure") << "exit 3" << int(Result::Failed) << "ffmpeg ended with exit status 3.";
+    }
+
+    void endings()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, status);
+        QFETCH(QString, reason);
+        QTemporaryDir tools;
+        QTemporaryDir out;
+        const QString output = QDir(out.path()).filePath(QStringLiteral("one(converted).mov"));
+        QVERIFY(TestFiles::write(output, "earlier"));
+        ExportBatch batch({jobFor(clip(QStringLiteral("one.mp4")), output, true)},
+                          commandsOf(standIn(tools.path(), body)));
+        QSignalSpy finished(&batch, &ExportBatch::batchFinished);
+        batch.start();
+        QTRY_COMPARE(finished.count(), 1);
+        const Result result = batch.results().first();
+        QCOMPARE(int(result.status), status);
+        QCOMPARE(result.error, QString(reason).replace(QLatin1String("%1"), output));
+        QCOMPARE(TestFiles::text(output), status == Result::Succeeded ? QStringLiteral("done") : QStringLiteral("earlier"));
+        QCOMPARE(TestFiles::entries(out.path()), QStringList{"one(converted).mov"});
+    }
+
+    // The file exported is the file as it is when its turn comes.
+    void fileChangedAfterItWasAdded_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("reason"); // empty: exported as the new file
+        QTest::newRow("unchanged") << "" << "";
+        QTest::newRow("replaced by a turned clip of another size") << "turned" << "";
+        QTest::newRow("replaced by text") << "text" << "The file changed after it was added and is no longer a video.";
+        QTest::newRow("deleted") << "deleted" << "The file is no longer there: it was moved or deleted after it was added.";
+    }
+
+    void fileChangedAfterItWasAdded()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, reason);
+        QTemporaryDir tools;
+        QTemporaryDir files;
+        const QString input = QDir(files.path()).filePath(QStringLiteral("clip.mp4"));
+        QVERIFY(QFile::copy(clip(QStringLiteral("one.mp4")), input));
+        const Job job = jobFor(input, QDir(files.path()).filePath(QStringLiteral("out.mov")));
+        QCOMPARE(job.item->width(), 160);
+
+        if (change == QLatin1String("turned")) {
+            QVERIFY(QFile::remove(input));
+            QVERIFY(QFile::copy(Fixtures::rotatedClip(), input)); // 320x180 turned a quarter
+        } else if (change == QLatin1String("text")) {
+            QVERIFY(TestFiles::write(input, "not a movie any more"));
+        } else if (change == QLatin1String("deleted")) {
+            QVERIFY(QFile::remove(input));
+        }
+        QList<RQObjectPtr> built;
+        ExportBatch batch({job}, commandsOf(standIn(tools.path(), QStringLiteral("printf 'done' > \"$last\"")), {}, &built));
+        QSignalSpy finished(&batch, &ExportBatch::batchFinished);
+        batch.start();
+        QTRY_COMPARE(finished.count(), 1);
+        const Result result = batch.results().first();
+        if (!reason.isEmpty()) {
+            QCOMPARE(result.status, Result::Failed);
+            QCOMPARE(result.error, reason);
+            QVERIFY(built.isEmpty()); // ffmpeg never ran
+            return;
+        }
+        QVERIFY2(result.status == Result::Succeeded, qPrintable(result.error));
+        QCOMPARE(built.size(), 1);
+        if (change.isEmpty()) {
+            QCOMPARE(built.first(), job.item); // not analysed again
+        } else {
+            QCOMPARE(built.first()->width(), 180);
+            QCOMPARE(built.first()->height(), 320);
+            QCOMPARE(built.first()->rotation(), 270);
+        }
+    }
+
+    void cancelAndTerminate_data()
+    {
+        QTest::addColumn<bool>("terminate");
+        QTest::newRow("cancel") << false;
+        QTest::newRow("terminate") << true;
+    }
+
+    // Cancelled or ended at once: ffmpeg is gone, the item's files with it,
+    // and nothing runs after.
+    void cancelAndTerminate()
+    {
+        QFETCH(bool, terminate);
+        QTemporaryDir tools;
+        QTemporaryDir out;
+        const QString held = standIn(tools.path(),
+                                     "echo $$ > \"$here/pid\"; printf 'part' > \"$last\"; while :; do sleep 0.05; done");
+        const QString png = QDir(tools.path()).filePath(QStringLiteral("mark.png"));
+        QVERIFY(TestFiles::write(png, "png"));
+        const QString output = QDir(out.path()).filePath(QStringLiteral("one.mov"));
+        QVERIFY(TestFiles::write(output, "earlier"));
+        auto builder = [&](const RQObjectPtr &item, const QString &outputPath) {
+            ExportBatch::Command command = commandsOf(held)(item, outputPath);
+            command.temporaryFile = png;
+            return command;
+        };
+        ExportBatch batch({jobFor(clip(QStringLiteral("one.mp4")), output, true),
+                           jobFor(clip(QStringLiteral("two.mp4")), QDir(out.path()).filePath(QStringLiteral("two.mov")))},
+                          builder);
+        QSignalSpy finished(&batch, &ExportBatch::batchFinished);
+        batch.start();
+        QTRY_VERIFY(batch.isProcessRunning());
+        const QString pidPath = QDir(tools.path()).filePath(QStringLiteral("pid"));
+        QTRY_VERIFY(QFileInfo(pidPath).size() > 0);
+        const qint64 pid = TestFiles::text(pidPath).trimmed().toLongLong();
+        QVERIFY(processExists(pid));
+
+        if (terminate) {
+            batch.terminate();
+            QVERIFY(!batch.isRunning());
+            QVERIFY(!processExists(pid));
+            QTest::qWait(50);
+            QCOMPARE(finished.count(), 0);
+            QVERIFY(batch.results().isEmpty());
+        } else {
+            batch.cancel();
+            QTRY_COMPARE(finished.count(), 1);
+            QVERIFY(!processExists(pid));
+            QCOMPARE(batch.results().size(), 1);
+            QCOMPARE(batch.results().first().status, Result::Cancelled);
+        }
+        QCOMPARE(TestFiles::entries(out.path()), QStringList{"one.mov"});
+        QCOMPARE(TestFiles::text(output), QStringLiteral("earlier"));
+        QVERIFY(!QFileInfo::exists(png));
+    }
+
+    // An ffmpeg that hangs when asked for its encoders holds nothing up: the
+    // batch waits for it without blocking, and can be cancelled meanwhile.
+    void encoderQuestionNeverBlocks()
+    {
+        QTemporaryDir tools;
+        QTemporaryDir out;
+        const QString hanging = standIn(tools.path(), QStringLiteral("sleep 30"));
+        ExportBatch batch({jobFor(clip(QStringLiteral("one.mp4")), QDir(out.path()).filePath(QStringLiteral("one.mov")))},
+                          commandsOf(hanging));
+        batch.setEncoderQuery(hanging);
+        QSignalSpy started(&batch, &ExportBatch::itemStarted);
+        QSignalSpy finished(&batch, &ExportBatch::batchFinished);
+        QElapsedTimer timer;
+        timer.start();
+        batch.start();
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(batch.isRunning());
+        QCOMPARE(started.count(), 0);
+        batch.cancel();
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(started.count(), 0);
+        QVERIFY(batch.results().isEmpty());
+    }
+
+    // A signal to export-bench mid-export ends it as quitting does: ffmpeg
+    // stopped, nothing under the output's name, no watermark image left. A
+    // SIGKILL cleans nothing up, yet ffmpeg goes with it.
+    void signalsEndTheExport_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::newRow("SIGKILL") << int(SIGKILL);
+    }
+
+    void signalsEndTheExport()
+    {
+        QFETCH(int, signalNumber);
+        const QString longClip = Fixtures::makeClip(QStringLiteral("long.mp4"), 640, 360, 20.0);
+        QVERIFY(!longClip.isEmpty());
+        QTemporaryDir out;
+        QTemporaryDir temporary;
+        QTemporaryDir runtime; // Qt's own, kept out of the temporary folder
+        QProcess bench;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        bench.setProcessEnvironment(environment);
+        bench.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        bench.start(QStringLiteral(EXPORT_BENCH_EXECUTABLE),
+                    {"--option", "2", "--out", out.path(), "--text", "WM", longClip});
+        QVERIFY(bench.waitForStarted());
+        QList<qint64> ffmpeg;
+        QTRY_VERIFY_WITH_TIMEOUT(!(ffmpeg = childrenNamed(bench.processId(), QStringLiteral("ffmpeg"))).isEmpty(), 60000);
+        // Under way: its unfinished output is there, under a hidden name.
+        QTRY_VERIFY_WITH_TIMEOUT(!TestFiles::entries(out.path()).isEmpty(), 30000);
+        ::kill(pid_t(bench.processId()), signalNumber);
+        QVERIFY(bench.waitForFinished(30000));
+        if (signalNumber == SIGKILL) {
+            QCOMPARE(bench.exitStatus(), QProcess::CrashExit);
+        } else {
+            QCOMPARE(bench.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(bench.exitCode(), 128 + signalNumber);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!processExists(ffmpeg.first()), 10000);
+        QVERIFY(!QFileInfo::exists(QDir(out.path()).filePath(QStringLiteral("long(watermarked).mp4"))));
+        if (signalNumber != SIGKILL) {
+            QCOMPARE(TestFiles::entries(out.path()), QStringList());
+            // The watermark image and its private folder are gone.
+            QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        }
+    }
+};
+
+RQ_TEST_MAIN(TestExportBatchRun)
+#include "tst_exportbatchrun.moc"
