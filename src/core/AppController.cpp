@@ -1,7 +1,9 @@
 #include "core/AppController.h"
 
+#include "core/Array+Extensions.h"
 #include "mediainfo/MediaInfoWrapper.h"
 #include "platform/ArrayController.h"
+#include "platform/FfmpegEncoders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +19,7 @@ AppController::AppController(QObject *parent)
     setCurrentExportIndex(1);
     mediaInfoWrapper = std::make_unique<MediaInfoWrapper>();
     queue = new MainThreadOperationQueue(this);
+    askEncodersForExportOption();
 }
 
 AppController::~AppController() = default;
@@ -49,4 +52,16 @@ void AppController::setExportOption(qint64 value)
         return;
     m_exportOption = value;
     Q_EMIT exportOptionChanged(value);
+    askEncodersForExportOption();
+}
+
+void AppController::askEncodersForExportOption()
+{
+    // ffmpeg takes a good part of a second to list its encoders: ask in the
+    // background as soon as the chosen format may need the list, so that an
+    // export finds the answer ready.
+    if (ffmpegPath.isEmpty()
+        || !ArrayExtensions::mayNeedEncoderList(ArrayExtensions::argumentsFromExportOption(m_exportOption)))
+        return;
+    FfmpegEncoders::askEncoders(ffmpegPath, this, [](const QSet<QString> &) {});
 }

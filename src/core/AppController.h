@@ -241,6 +241,9 @@ public:
     // take, and for an encoder that needs even sizes, a crop of a picture
     // of that size to them.
     QString pictureStepsForItem(QSize picture) const;
+    // Has ffmpeg list its encoders in the background when the chosen export
+    // option may need the list.
+    void askEncodersForExportOption();
 
     // The last argument group of a watermarked item ("-vf", the graph, the
     // output path); records tempFileName. A non-empty failure fails the item

@@ -18,6 +18,19 @@ QHash<QString, QSet<QString>> &knownEncoders()
     return known;
 }
 
+struct Waiter
+{
+    QPointer<QObject> receiver;
+    std::function<void(const QSet<QString> &)> answer;
+};
+
+// The asks waiting for the answer of a running question, per executable.
+QHash<QString, QList<Waiter>> &pendingAsks()
+{
+    static QHash<QString, QList<Waiter>> pending;
+    return pending;
+}
+
 QStringList encoderListArguments()
 {
     return {QStringLiteral("-hide_banner"), QStringLiteral("-encoders")};
@@ -73,11 +86,17 @@ void askEncoders(const QString &ffmpegPath, QObject *context, const std::functio
         answer(it.value());
         return;
     }
-    const QPointer<QObject> receiver = context;
+    // One question per executable at a time: a later ask waits for the
+    // answer of the one already running.
+    QList<Waiter> &waiters = pendingAsks()[ffmpegPath];
+    waiters.append({QPointer<QObject>(context), answer});
+    if (waiters.size() > 1)
+        return;
+
     auto *process = new QProcess;
     auto *timer = new QTimer(process);
     timer->setSingleShot(true);
-    const auto done = [process, timer, receiver, answer, ffmpegPath](bool answered) {
+    const auto done = [process, timer, ffmpegPath](bool answered) {
         if (!timer->isActive() && answered)
             return; // already given up on
         timer->stop();
@@ -93,13 +112,16 @@ void askEncoders(const QString &ffmpegPath, QObject *context, const std::functio
         QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
         if (process->state() == QProcess::NotRunning)
             process->deleteLater();
-        if (receiver)
-            answer(names);
+        const QList<Waiter> waiting = pendingAsks().take(ffmpegPath);
+        for (const Waiter &waiter : waiting) {
+            if (waiter.receiver)
+                waiter.answer(names);
+        }
     };
     process->setProcessChannelMode(QProcess::MergedChannels);
     process->setStandardInputFile(QProcess::nullDevice());
     QObject::connect(process, &QProcess::finished, process, [done] { done(true); });
-    QObject::connect(process, &QProcess::errorOccurred, process, [process, done](QProcess::ProcessError error) {
+    QObject::connect(process, &QProcess::errorOccurred, process, [done](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             done(true);
     });

@@ -18,7 +18,8 @@ QSet<QString> encodersOf(const QString &ffmpegPath);
 // Hands the encoder names to answer without waiting: at once when this
 // executable was asked before, else from the event loop once it has
 // answered (or after 10 s, with none). Nothing is handed over when context
-// is gone by then.
+// is gone by then. Asks made while the executable is being asked share its
+// one answer.
 void askEncoders(const QString &ffmpegPath, QObject *context, const std::function<void(const QSet<QString> &)> &answer);
 
 // The names in the text of "ffmpeg -encoders" (the lines after " ------").

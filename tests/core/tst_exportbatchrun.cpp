@@ -5,6 +5,7 @@
 
 #include "core/ExportBatch.h"
 #include "core/PathExtensions.h"
+#include "platform/FfmpegEncoders.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -338,6 +339,25 @@ private Q_SLOTS:
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(started.count(), 0);
         QVERIFY(batch.results().isEmpty());
+    }
+
+    // The list asked for early (when the format is chosen) and again by the
+    // batch is asked of ffmpeg once: the second ask waits for the first.
+    void encoderAsksShareOneQuestion()
+    {
+        QTemporaryDir tools;
+        const QString counted = standIn(tools.path(),
+                                        QStringLiteral("echo asked >> \"$here/asks\"\nsleep 0.3\n"
+                                                       "printf ' ------\\n A..... aac  AAC\\n'"));
+        QSet<QString> first;
+        QSet<QString> second;
+        QObject context;
+        FfmpegEncoders::askEncoders(counted, &context, [&first](const QSet<QString> &names) { first = names; });
+        FfmpegEncoders::askEncoders(counted, &context, [&second](const QSet<QString> &names) { second = names; });
+        QTRY_VERIFY(!second.isEmpty());
+        QCOMPARE(first, (QSet<QString>{QStringLiteral("aac")}));
+        QCOMPARE(second, first);
+        QCOMPARE(TestFiles::text(QDir(tools.path()).filePath(QStringLiteral("asks"))), QStringLiteral("asked\n"));
     }
 
     // A signal to export-bench mid-export ends it as quitting does: ffmpeg
