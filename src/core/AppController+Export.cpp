@@ -1,15 +1,15 @@
 #include "core/AppController.h"
 
 #include "core/Array+Extensions.h"
+#include "core/ArrayController.h"
 #include "core/ExportConstants.h"
-#include "core/PathExtensions.h"
 #include "core/ProgressSheet.h"
 #include "core/QueueInput.h"
 #include "core/String+Extensions.h"
 #include "core/WatermarkGraph.h"
 #include "mediainfo/InspectorController.h"
-#include "platform/ArrayController.h"
 #include "platform/MessageSheet.h"
+#include "platform/PathExtensions.h"
 #include "platform/SoundPlayer.h"
 #include "watermark/WatermarkController.h"
 

@@ -1,7 +1,7 @@
 #include "core/AppController.h"
 
+#include "core/ArrayController.h"
 #include "mediainfo/MediaInfoWrapper.h"
-#include "platform/ArrayController.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "core/Array+Extensions.h"
 
-#include "mediainfo/InspectorController.h"
+#include "mediainfo/MetadataKeys.h"
 
 #include <array>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "core/String+Extensions.h"
 
-#include "core/PathExtensions.h"
+#include "platform/PathExtensions.h"
 #include "platform/PrivateTemporaryDirectory.h"
 
 #include <QDir>

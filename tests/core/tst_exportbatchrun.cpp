@@ -4,7 +4,7 @@
 #include "common/TestMain.h"
 
 #include "core/ExportBatch.h"
-#include "core/PathExtensions.h"
+#include "platform/PathExtensions.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -4,9 +4,9 @@
 #include "common/TestMain.h"
 
 #include "core/AppController.h"
+#include "core/ArrayController.h"
 #include "core/GuideBox.h"
 #include "core/QueueLoader.h"
-#include "platform/ArrayController.h"
 #include "platform/DraggingInfo.h"
 #include "platform/ImageBrowserView.h"
 #include "platform/Settings.h"
