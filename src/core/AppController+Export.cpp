@@ -514,7 +514,8 @@ void AppController::cancelExport()
     m_cancelAlert = alert;
     const quint64 batch = m_batchGeneration;
     connect(alert, &QMessageBox::finished, this, [this, alert, yes, batch] {
-        const int code = alert->clickedButton() == yes ? 1000 : 1001;
+        const int code = alert->clickedButton() == yes ? MessageSheet::AlertFirstButtonReturn
+                                                        : MessageSheet::AlertSecondButtonReturn;
         if (m_cancelAlert == alert)
             m_cancelAlert = nullptr;
         alertDidEnd(code, batch);
@@ -527,7 +528,7 @@ void AppController::alertDidEnd(int returnCode, quint64 batch)
     // The batch the question was about has ended: the answer changes nothing.
     if (!m_exporting || !m_batch || batch != m_batchGeneration)
         return;
-    if (returnCode != 1000) {
+    if (returnCode != MessageSheet::AlertFirstButtonReturn) {
         showProgressSheet();
         return;
     }

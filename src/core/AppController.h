@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ExportBatch.h"
+#include "core/ExportOptions.h"
 #include "core/RQObject.h"
 #include "platform/OperationQueue.h"
 
@@ -225,7 +226,8 @@ public:
 
     void resetAfterExport();
     void updateFileList();
-    // The answer to the cancel confirmation (1000 is "Yes") for the batch it was asked in.
+    // The answer to the cancel confirmation (MessageSheet::AlertFirstButtonReturn
+    // is "Yes") for the batch it was asked in.
     void alertDidEnd(int returnCode, quint64 batch);
     void playSoundWithFinalState(bool finalState);
     // Stops a running batch at once (quitting, a termination signal): ffmpeg
@@ -294,7 +296,7 @@ private:
 
     bool m_exporting = false;
     quint64 m_batchGeneration = 0;
-    qint64 m_batchExportOption = 0;
+    qint64 m_batchExportOption = ExportOptionMov;
     ExportBatch *m_batch = nullptr;
     QList<RQObjectPtr> m_exportItems;
     QList<ExportResult> m_exportResults;
@@ -389,5 +391,5 @@ private:
     quint64 m_currentExportIndex = 1;
     double m_zoomValue = 0.0;
     bool m_isWatermarked = false;
-    qint64 m_exportOption = 0;
+    qint64 m_exportOption = ExportOptionMov;
 };
