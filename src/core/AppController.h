@@ -45,8 +45,9 @@ struct LocalPath;
 // watermark actions and the wiring of the selection to the preview, the
 // overlay and the inspector. Lives on the main thread for the whole run.
 //
-// Outlets are set by MainInterface (the object that builds the windows) and
-// may be null in tests that build only part of the interface.
+// Its pointers to the windows' widgets and to the other controllers are set
+// by MainInterface (the object that builds the windows) and may be null in
+// tests that build only part of the interface.
 class AppController : public QObject
 {
     Q_OBJECT
@@ -66,7 +67,7 @@ public:
     // the one on the PATH, else empty.
     static QString locateFfmpeg();
 
-    // ---- outlets (set by MainInterface) ----
+    // ---- the widgets and controllers it works with (set by MainInterface) ----
     QPointer<QMainWindow> parentWindow;
     QPointer<BorderlessWindow> overlayWindow;
     QPointer<QueuePanel> queuePanel;
@@ -355,7 +356,8 @@ public:
     // Runs the overlay refresh after a selection change, on the main thread.
     MainThreadOperationQueue *queue = nullptr;
 
-    // Set-up once the windows are built and connected.
+    // The set-up that MainInterface calls once it has built the windows and
+    // set this controller's pointers to them.
     void awakeFromNib();
     // Follows the queue's selection: preview, overlay, inspector, title.
     void observeSelectionIndex();

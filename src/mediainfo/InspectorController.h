@@ -44,11 +44,11 @@ public:
     ~InspectorController() override;
 
     // Builds the panel, a tool window owned by owner (by this controller when
-    // owner is null), takes its outlets and connects its controls. The panel
-    // starts hidden.
+    // owner is null), keeps pointers to its widgets below and connects its
+    // controls. The panel starts hidden.
     void loadPanel(QWidget *owner);
 
-    // ---- outlets (set by loadPanel) ----
+    // ---- the panel's widgets (set by loadPanel) ----
     QPointer<InspectorPanel> inspectorPanel;
     QPointer<QProgressBar> progressIndicator;
     QPointer<QTabBar> inspectorBar; // segment 0 information, 1 metadata
