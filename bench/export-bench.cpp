@@ -27,12 +27,12 @@
 
 #include "core/AppController.h"
 #include "core/AppDelegate.h"
+#include "core/ArrayController.h"
 #include "core/BorderlessWindow.h"
 #include "core/ExportInterface.h"
 #include "core/WatermarkGraph.h"
 #include "mediainfo/InspectorController.h"
 #include "mediainfo/MediaInfoWrapper.h"
-#include "platform/ArrayController.h"
 #include "platform/ProcessLocale.h"
 #include "platform/Settings.h"
 #include "platform/SizeText.h"

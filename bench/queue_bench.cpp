@@ -12,11 +12,11 @@
 #include "BenchApplication.h"
 
 #include "core/AppController.h"
+#include "core/ArrayController.h"
 #include "core/MainInterface.h"
 #include "core/QueueLoader.h"
 #include "core/QueuePanel.h"
 #include "mediainfo/MediaInfoWrapper.h"
-#include "platform/ArrayController.h"
 #include "platform/ImageBrowserView.h"
 #include "platform/ProcessLocale.h"
 #include "platform/ThumbnailCache.h"

@@ -12,12 +12,12 @@
 
 #include "core/AppController.h"
 #include "core/AppDelegate.h"
+#include "core/ArrayController.h"
 #include "core/BorderlessWindow.h"
 #include "core/MainInterface.h"
 #include "core/QueuePanel.h"
 #include "mediainfo/InspectorController.h"
 #include "mediainfo/InspectorPanel.h"
-#include "platform/ArrayController.h"
 #include "platform/ImageBrowserView.h"
 #include "platform/Movie.h"
 #include "platform/MovieView.h"

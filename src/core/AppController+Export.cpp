@@ -1,15 +1,15 @@
 #include "core/AppController.h"
 
 #include "core/Array+Extensions.h"
+#include "core/ArrayController.h"
 #include "core/ExportConstants.h"
-#include "core/PathExtensions.h"
 #include "core/ProgressSheet.h"
 #include "core/QueueInput.h"
 #include "core/String+Extensions.h"
 #include "core/WatermarkGraph.h"
 #include "mediainfo/InspectorController.h"
-#include "platform/ArrayController.h"
 #include "platform/MessageSheet.h"
+#include "platform/PathExtensions.h"
 #include "platform/SoundPlayer.h"
 #include "watermark/WatermarkController.h"
 
@@ -514,7 +514,8 @@ void AppController::cancelExport()
     m_cancelAlert = alert;
     const quint64 batch = m_batchGeneration;
     connect(alert, &QMessageBox::finished, this, [this, alert, yes, batch] {
-        const int code = alert->clickedButton() == yes ? 1000 : 1001;
+        const int code = alert->clickedButton() == yes ? MessageSheet::AlertFirstButtonReturn
+                                                        : MessageSheet::AlertSecondButtonReturn;
         if (m_cancelAlert == alert)
             m_cancelAlert = nullptr;
         alertDidEnd(code, batch);
@@ -527,7 +528,7 @@ void AppController::alertDidEnd(int returnCode, quint64 batch)
     // The batch the question was about has ended: the answer changes nothing.
     if (!m_exporting || !m_batch || batch != m_batchGeneration)
         return;
-    if (returnCode != 1000) {
+    if (returnCode != MessageSheet::AlertFirstButtonReturn) {
         showProgressSheet();
         return;
     }

@@ -1,18 +1,18 @@
 #include "core/AppController.h"
 
+#include "core/ArrayController.h"
 #include "core/GuideBox.h"
 #include "core/ImageBrowserBackgroundLayer.h"
-#include "core/PathExtensions.h"
-#include "core/QueuePanel.h"
 #include "core/QueueInput.h"
 #include "core/QueueLoader.h"
-#include "platform/ArrayController.h"
+#include "core/QueuePanel.h"
 #include "platform/DraggingInfo.h"
 #include "platform/ImageBrowserCell.h"
 #include "platform/ImageBrowserView.h"
 #include "platform/MessageSheet.h"
 #include "platform/MovieFileTypes.h"
 #include "platform/OpenPanel.h"
+#include "platform/PathExtensions.h"
 #include "platform/Settings.h"
 
 #include <QApplication>

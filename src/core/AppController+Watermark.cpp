@@ -5,10 +5,10 @@
 #include "core/AppController.h"
 
 #include "core/BorderlessWindow.h"
-#include "core/PathExtensions.h"
 #include "core/WatermarkGraph.h"
 #include "platform/Image.h"
 #include "platform/MessageSheet.h"
+#include "platform/PathExtensions.h"
 #include "watermark/CustomImageView.h"
 #include "watermark/ImageExtensions.h"
 #include "watermark/WatermarkController.h"

@@ -1,12 +1,12 @@
 #include "core/AppController.h"
 
+#include "core/ArrayController.h"
 #include "core/BorderlessWindow.h"
 #include "core/GuideBox.h"
-#include "core/MainInterface.h"
 #include "core/QueuePanel.h"
 #include "core/WindowUpdateOperation.h"
 #include "mediainfo/InspectorController.h"
-#include "platform/ArrayController.h"
+#include "platform/MainBundle.h"
 #include "platform/MovieView.h"
 #include "player/CustomQTMovie.h"
 #include "player/PlayerController.h"
@@ -28,7 +28,7 @@ void AppController::setRepresentedFile(QWidget *window, const QString &path)
         return;
     window->setWindowFilePath(path);
     // "[*]" in a title stands for the modified mark: a file name keeps it as text.
-    window->setWindowTitle(path == MainInterface::applicationBundlePath()
+    window->setWindowTitle(path == MainBundle::bundlePath()
                                ? QGuiApplication::applicationDisplayName()
                                : QFileInfo(path).fileName().replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
 }
@@ -54,7 +54,7 @@ void AppController::awakeFromNib()
     }
     updateOverlayWindow();
 
-    setRepresentedFile(parentWindow, MainInterface::applicationBundlePath());
+    setRepresentedFile(parentWindow, MainBundle::bundlePath());
 }
 
 void AppController::observeSelectionIndex()
@@ -83,7 +83,7 @@ void AppController::observeSelectionIndex()
         queue->cancelAllOperations();
         if (playerController)
             playerController->setMovie(nullptr);
-        setRepresentedFile(parentWindow, MainInterface::applicationBundlePath());
+        setRepresentedFile(parentWindow, MainBundle::bundlePath());
     }
 }
 

@@ -1,8 +1,8 @@
 #include "core/AppController.h"
 
 #include "core/Array+Extensions.h"
+#include "core/ArrayController.h"
 #include "mediainfo/MediaInfoWrapper.h"
-#include "platform/ArrayController.h"
 #include "platform/FfmpegEncoders.h"
 
 #include <QCoreApplication>

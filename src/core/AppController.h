@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ExportBatch.h"
+#include "core/ExportOptions.h"
 #include "core/RQObject.h"
 #include "platform/OperationQueue.h"
 
@@ -44,8 +45,9 @@ struct LocalPath;
 // watermark actions and the wiring of the selection to the preview, the
 // overlay and the inspector. Lives on the main thread for the whole run.
 //
-// Outlets are set by MainInterface (the object that builds the windows) and
-// may be null in tests that build only part of the interface.
+// Its pointers to the windows' widgets and to the other controllers are set
+// by MainInterface (the object that builds the windows) and may be null in
+// tests that build only part of the interface.
 class AppController : public QObject
 {
     Q_OBJECT
@@ -65,7 +67,7 @@ public:
     // the one on the PATH, else empty.
     static QString locateFfmpeg();
 
-    // ---- outlets (set by MainInterface) ----
+    // ---- the widgets and controllers it works with (set by MainInterface) ----
     QPointer<QMainWindow> parentWindow;
     QPointer<BorderlessWindow> overlayWindow;
     QPointer<QueuePanel> queuePanel;
@@ -225,7 +227,8 @@ public:
 
     void resetAfterExport();
     void updateFileList();
-    // The answer to the cancel confirmation (1000 is "Yes") for the batch it was asked in.
+    // The answer to the cancel confirmation (MessageSheet::AlertFirstButtonReturn
+    // is "Yes") for the batch it was asked in.
     void alertDidEnd(int returnCode, quint64 batch);
     void playSoundWithFinalState(bool finalState);
     // Stops a running batch at once (quitting, a termination signal): ffmpeg
@@ -297,7 +300,7 @@ private:
 
     bool m_exporting = false;
     quint64 m_batchGeneration = 0;
-    qint64 m_batchExportOption = 0;
+    qint64 m_batchExportOption = ExportOptionMov;
     ExportBatch *m_batch = nullptr;
     QList<RQObjectPtr> m_exportItems;
     QList<ExportResult> m_exportResults;
@@ -356,7 +359,8 @@ public:
     // Runs the overlay refresh after a selection change, on the main thread.
     MainThreadOperationQueue *queue = nullptr;
 
-    // Set-up once the windows are built and connected.
+    // The set-up that MainInterface calls once it has built the windows and
+    // set this controller's pointers to them.
     void awakeFromNib();
     // Follows the queue's selection: preview, overlay, inspector, title.
     void observeSelectionIndex();
@@ -392,5 +396,5 @@ private:
     quint64 m_currentExportIndex = 1;
     double m_zoomValue = 0.0;
     bool m_isWatermarked = false;
-    qint64 m_exportOption = 0;
+    qint64 m_exportOption = ExportOptionMov;
 };

@@ -1,82 +1,16 @@
 #include "core/Array+Extensions.h"
 
-#include "mediainfo/InspectorController.h"
+#include "core/ExportOptions.h"
+#include "mediainfo/MetadataKeys.h"
 
 #include <array>
 #include <utility>
 
 namespace ArrayExtensions {
 
-namespace {
-
-QStringList defaultArguments()
-{
-    return {QStringLiteral("-vcodec"), QStringLiteral("libx264"), QStringLiteral("-threads"), QStringLiteral("0"),
-            QStringLiteral("-vprofile"), QStringLiteral("main"), QStringLiteral("-preset"), QStringLiteral("medium"),
-            QStringLiteral("-crf"), QStringLiteral("18"), QStringLiteral("-threads"), QStringLiteral("0"),
-            QStringLiteral("-acodec"), QStringLiteral("libfaac"), QStringLiteral("-ab"), QStringLiteral("128k"),
-            QStringLiteral("-ar"), QStringLiteral("44100"), QStringLiteral("-strict"), QStringLiteral("experimental")};
-}
-
-QStringList highProfileArguments()
-{
-    return {QStringLiteral("-vcodec"), QStringLiteral("libx264"), QStringLiteral("-vprofile"), QStringLiteral("high"),
-            QStringLiteral("-preset"), QStringLiteral("slow"), QStringLiteral("-crf"), QStringLiteral("18"),
-            QStringLiteral("-threads"), QStringLiteral("0"), QStringLiteral("-acodec"), QStringLiteral("libfaac"),
-            QStringLiteral("-ab"), QStringLiteral("128k"), QStringLiteral("-ar"), QStringLiteral("44100"),
-            QStringLiteral("-strict"), QStringLiteral("experimental")};
-}
-
-} // namespace
-
 QStringList argumentsFromExportOption(std::int64_t exportOption)
 {
-    switch (exportOption) {
-    case 1:
-        return {QStringLiteral("-vcodec"), QStringLiteral("mpeg4"), QStringLiteral("-mbd"), QStringLiteral("rd"),
-                QStringLiteral("-flags"), QStringLiteral("+mv4+aic"), QStringLiteral("-trellis"), QStringLiteral("2"),
-                QStringLiteral("-cmp"), QStringLiteral("2"), QStringLiteral("-subcmp"), QStringLiteral("2"),
-                QStringLiteral("-g"), QStringLiteral("300"), QStringLiteral("-acodec"), QStringLiteral("libmp3lame"),
-                QStringLiteral("-aq"), QStringLiteral("4"), QStringLiteral("-ar"), QStringLiteral("44100")};
-    case 2:
-    case 4:
-        return highProfileArguments();
-    case 3:
-        return {QStringLiteral("-f"), QStringLiteral("flv"), QStringLiteral("-vcodec"), QStringLiteral("libx264"),
-                QStringLiteral("-vprofile"), QStringLiteral("main"), QStringLiteral("-preset"), QStringLiteral("medium"),
-                QStringLiteral("-crf"), QStringLiteral("18"), QStringLiteral("-acodec"), QStringLiteral("libmp3lame"),
-                QStringLiteral("-aq"), QStringLiteral("4"), QStringLiteral("-ar"), QStringLiteral("44100")};
-    case 6:
-        return {QStringLiteral("-vcodec"), QStringLiteral("mpeg1video"), QStringLiteral("-trellis"), QStringLiteral("2"),
-                QStringLiteral("-me_range"), QStringLiteral("16"), QStringLiteral("-i_qfactor"), QStringLiteral("0.71"),
-                QStringLiteral("-b_strategy"), QStringLiteral("1"), QStringLiteral("-g"), QStringLiteral("250"),
-                QStringLiteral("-qmin"), QStringLiteral("3"), QStringLiteral("-qmax"), QStringLiteral("51"),
-                QStringLiteral("-qdiff"), QStringLiteral("4"), QStringLiteral("-sc_threshold"), QStringLiteral("40"),
-                QStringLiteral("-crf"), QStringLiteral("18"), QStringLiteral("-threads"), QStringLiteral("0"),
-                QStringLiteral("-acodec"), QStringLiteral("libmp3lame"), QStringLiteral("-ab"), QStringLiteral("128k"),
-                QStringLiteral("-ar"), QStringLiteral("44100"), QStringLiteral("-ac"), QStringLiteral("2"),
-                QStringLiteral("-strict"), QStringLiteral("experimental")};
-    case 7:
-        return {QStringLiteral("-vcodec"), QStringLiteral("wmv2"), QStringLiteral("-trellis"), QStringLiteral("2"),
-                QStringLiteral("-me_range"), QStringLiteral("16"), QStringLiteral("-i_qfactor"), QStringLiteral("0.71"),
-                QStringLiteral("-g"), QStringLiteral("250"), QStringLiteral("-qmin"), QStringLiteral("3"),
-                QStringLiteral("-qmax"), QStringLiteral("51"), QStringLiteral("-qdiff"), QStringLiteral("4"),
-                QStringLiteral("-sc_threshold"), QStringLiteral("40"), QStringLiteral("-crf"), QStringLiteral("18"),
-                QStringLiteral("-acodec"), QStringLiteral("wmav2"), QStringLiteral("-ab"), QStringLiteral("128k"),
-                QStringLiteral("-ar"), QStringLiteral("44100"), QStringLiteral("-ac"), QStringLiteral("2"),
-                QStringLiteral("-strict"), QStringLiteral("experimental")};
-    case 8:
-        return {QStringLiteral("-vcodec"), QStringLiteral("libvpx"), QStringLiteral("-me_range"), QStringLiteral("16"),
-                QStringLiteral("-i_qfactor"), QStringLiteral("0.71"), QStringLiteral("-b_strategy"), QStringLiteral("1"),
-                QStringLiteral("-qmin"), QStringLiteral("3"), QStringLiteral("-qmax"), QStringLiteral("51"),
-                QStringLiteral("-qdiff"), QStringLiteral("4"), QStringLiteral("-sc_threshold"), QStringLiteral("40"),
-                QStringLiteral("-crf"), QStringLiteral("18"), QStringLiteral("-threads"), QStringLiteral("0"),
-                QStringLiteral("-acodec"), QStringLiteral("libvorbis"), QStringLiteral("-ab"), QStringLiteral("128k"),
-                QStringLiteral("-aq"), QStringLiteral("4"), QStringLiteral("-ar"), QStringLiteral("22050"),
-                QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-strict"), QStringLiteral("experimental")};
-    default: // 5, 30 to 33 ("m4v") and every other value ("mov")
-        return defaultArguments();
-    }
+    return ExportOptions::rowForOption(exportOption).arguments;
 }
 
 QStringList metadataArguments(const QMap<QString, QString> &metaDataDict)

@@ -1,10 +1,10 @@
 #include "core/ExportBatch.h"
 
-#include "core/PathExtensions.h"
 #include "core/TaskWrapper.h"
 #include "mediainfo/MediaInfoWrapper.h"
 #include "platform/FfmpegEncoders.h"
 #include "platform/FileStamp.h"
+#include "platform/PathExtensions.h"
 
 #include <QDateTime>
 #include <QDir>

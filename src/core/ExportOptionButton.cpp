@@ -1,6 +1,7 @@
 #include "core/ExportOptionButton.h"
 
 #include "core/AppController.h"
+#include "core/ExportOptions.h"
 
 ExportOptionButton::ExportOptionButton(AppController *controller, QWidget *parent)
     : QComboBox(parent)
@@ -22,28 +23,17 @@ ExportOptionButton::ExportOptionButton(AppController *controller, QWidget *paren
 
 QList<QPair<QString, std::int64_t>> ExportOptionButton::entries()
 {
-    return {
-        {tr("QuickTime Movie (.mov)"), 0},
-        {tr("MPEG-4 Video (.mp4)"), 2},
-        {tr("MPEG-4 Video (.m4v)"), 5},
-        {tr("Matroska Video (.mkv)"), 4},
-        {tr("AVI Video (.avi)"), 1},
-        {tr("Flash Video (.flv)"), 3},
-        {tr("MPEG-1 Video (.mpg)"), 6},
-        {tr("Windows Media Video (.wmv)"), 7},
-        {tr("WebM Video (.webm)"), 8},
-    };
+    QList<QPair<QString, std::int64_t>> entries;
+    for (const ExportOptions::Row &row : ExportOptions::rows())
+        entries.append({tr(row.label), row.option});
+    return entries;
 }
 
 void ExportOptionButton::showOption(std::int64_t option)
 {
-    int index = findData(QVariant::fromValue<qint64>(option));
-    if (index < 0) {
-        // A value without an entry of its own (set from elsewhere): show the
-        // entry that writes the same kind of file.
-        index = option >= 30 && option <= 33 ? findData(QVariant::fromValue<qint64>(5))
-                                             : findData(QVariant::fromValue<qint64>(0));
-    }
+    // A value without an entry of its own (set from elsewhere) shows the
+    // entry of the row it takes, which writes the same kind of file.
+    const int index = findData(QVariant::fromValue<qint64>(ExportOptions::rowForOption(option).option));
     if (index != currentIndex())
         setCurrentIndex(index);
 }

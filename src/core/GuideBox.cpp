@@ -12,10 +12,15 @@
 
 namespace {
 
-QColor calibrated(int r, int g, int b)
-{
-    return QColor::fromRgbF(float(r / 255.0), float(g / 255.0), float(b / 255.0), 1.0f);
-}
+const GradientView::Theme GuideTheme{
+    .fillStartingColor = QColor(234, 234, 234),
+    .fillEndingColor = QColor(220, 220, 220),
+    .hasTopBorder = true,
+    .topBorderColor = QColor(100, 110, 120),
+    .topInsetAlpha = 0.0f,
+    .hasBottomBorder = false,
+    .bottomInsetAlpha = 0.3f,
+};
 
 } // namespace
 
@@ -37,15 +42,7 @@ QString GuideBox::refusalText()
 
 void GuideBox::awakeFromNib()
 {
-    setHasGradient(true);
-    setHasFillColor(false);
-    setHasTopBorder(true);
-    setHasBottomBorder(false);
-    setTopInsetAlpha(0.0f);
-    setBottomInsetAlpha(0.3f);
-    setFillStartingColor(calibrated(234, 234, 234));
-    setFillEndingColor(calibrated(220, 220, 220));
-    setTopBorderColor(calibrated(100, 110, 120));
+    applyTheme(GuideTheme);
     setAcceptDrops(true);
 }
 

@@ -31,7 +31,8 @@ class GuideBox : public GradientView
 public:
     explicit GuideBox(QWidget *parent = nullptr);
 
-    // Appearance and drag registration, once the guide is placed.
+    // The set-up that MainInterface calls once it has placed the guide over
+    // the preview: its theme, and accepting drops.
     void awakeFromNib();
 
     bool isFlipped() const override { return false; }

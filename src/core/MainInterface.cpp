@@ -2,6 +2,7 @@
 
 #include "core/AppController.h"
 #include "core/AppDelegate.h"
+#include "core/ArrayController.h"
 #include "core/BorderlessWindow.h"
 #include "core/Constants.h"
 #include "core/ExportInterface.h"
@@ -11,8 +12,8 @@
 #include "core/WatermarkInterface.h"
 #include "mediainfo/InspectorController.h"
 #include "mediainfo/InspectorPanel.h"
-#include "platform/ArrayController.h"
 #include "platform/KeyboardAccess.h"
+#include "platform/MainBundle.h"
 #include "platform/MovieView.h"
 #include "platform/PanelPlacement.h"
 #include "platform/Settings.h"
@@ -61,11 +62,6 @@ MainInterface::~MainInterface()
     delete mainWindow;
 }
 
-QString MainInterface::applicationBundlePath()
-{
-    return QCoreApplication::applicationFilePath();
-}
-
 void MainInterface::buildMainWindow()
 {
     mainWindow = new QMainWindow;
@@ -99,7 +95,7 @@ void MainInterface::buildMainWindow()
     layout->addWidget(bottomBar);
 
     mainWindow->setCentralWidget(central);
-    mainWindow->setWindowFilePath(applicationBundlePath());
+    mainWindow->setWindowFilePath(MainBundle::bundlePath());
 
     appController->parentWindow = mainWindow;
     appController->overlayWindow = overlayWindow;

@@ -38,8 +38,6 @@ public:
     QueuePanel *queuePanel = nullptr;    // the queue's tool window
     GuideBox *guideBox = nullptr;        // the drop guide over movieArea
 
-    // The represented file while nothing is selected: the application itself.
-    static QString applicationBundlePath();
     // The height of the window's bottom border, in points.
     static constexpr int BottomBorderThickness = 55;
 

@@ -1,7 +1,7 @@
 #include "core/QueueInput.h"
 
-#include "core/PathExtensions.h"
 #include "platform/MovieFileTypes.h"
+#include "platform/PathExtensions.h"
 
 #include <QDir>
 #include <QFile>

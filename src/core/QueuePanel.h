@@ -27,7 +27,8 @@ public:
 
     explicit QueuePanel(QWidget *parent = nullptr);
 
-    // Set-up once the panel is built: the bottom border, not floating.
+    // The set-up that the constructor runs once the panel's widgets exist:
+    // the bottom border, not floating.
     void awakeFromNib();
     // Connects the controls to the queue's actions and values.
     void bindController(AppController *controller);

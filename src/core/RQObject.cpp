@@ -1,10 +1,10 @@
 #include "core/RQObject.h"
 
 #include "core/Constants.h"
-#include "core/PathExtensions.h"
 #include "core/SOFileSizeFormatter.h"
 #include "core/TimeString.h"
 #include "mediainfo/MediaInfoWrapper.h"
+#include "platform/PathExtensions.h"
 
 #include <QFileInfo>
 

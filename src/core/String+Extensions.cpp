@@ -1,6 +1,7 @@
 #include "core/String+Extensions.h"
 
-#include "core/PathExtensions.h"
+#include "core/ExportOptions.h"
+#include "platform/PathExtensions.h"
 #include "platform/PrivateTemporaryDirectory.h"
 
 #include <QDir>
@@ -10,21 +11,7 @@ namespace StringExtensions {
 
 QString formatFromExportOption(std::int64_t exportOption)
 {
-    switch (exportOption) {
-    case 1: return QStringLiteral("avi");
-    case 2: return QStringLiteral("mp4");
-    case 3: return QStringLiteral("flv");
-    case 4: return QStringLiteral("mkv");
-    case 5: return QStringLiteral("m4v");
-    case 6: return QStringLiteral("mpg");
-    case 7: return QStringLiteral("wmv");
-    case 8: return QStringLiteral("webm");
-    case 30:
-    case 31:
-    case 32:
-    case 33: return QStringLiteral("m4v");
-    default: return QStringLiteral("mov");
-    }
+    return ExportOptions::rowForOption(exportOption).extension;
 }
 
 QString outputFilenameWithString(const QString &path, const QString &suffix)

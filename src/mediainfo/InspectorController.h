@@ -2,6 +2,7 @@
 
 #include "core/RQObject.h"
 #include "mediainfo/InfoTemplate.h"
+#include "mediainfo/MetadataKeys.h"
 
 #include <QMap>
 #include <QObject>
@@ -24,19 +25,6 @@ class InspectorPanel;
 class MediaInfoModel;
 class MediaInfoWrapper;
 
-// Metadata keys, shared with the export.
-inline const QString RQMetadataAuthor = QStringLiteral("RQMetadataAuthor");
-inline const QString RQMetadataCopyright = QStringLiteral("RQMetadataCopyright");
-inline const QString RQMetadataTitle = QStringLiteral("RQMetadataTitle");
-inline const QString RQMetadataDescription = QStringLiteral("RQMetadataDescription");
-inline const QString RQMetadataAlbum = QStringLiteral("RQMetadataAlbum");
-inline const QString RQMetadataTrack = QStringLiteral("RQMetadataTrack");
-inline const QString RQMetadataGenre = QStringLiteral("RQMetadataGenre");
-inline const QString RQMetadataComments = QStringLiteral("RQMetadataComments");
-
-// The setting that remembers the last confirmed tags for the editor's fields.
-inline const QString RQMetadata = QStringLiteral("RQMetadata");
-
 // The inspector panel: the selected item's information tables and the
 // metadata editor whose confirmed tags every export writes.
 //
@@ -56,11 +44,11 @@ public:
     ~InspectorController() override;
 
     // Builds the panel, a tool window owned by owner (by this controller when
-    // owner is null), takes its outlets and connects its controls. The panel
-    // starts hidden.
+    // owner is null), keeps pointers to its widgets below and connects its
+    // controls. The panel starts hidden.
     void loadPanel(QWidget *owner);
 
-    // ---- outlets (set by loadPanel) ----
+    // ---- the panel's widgets (set by loadPanel) ----
     QPointer<InspectorPanel> inspectorPanel;
     QPointer<QProgressBar> progressIndicator;
     QPointer<QTabBar> inspectorBar; // segment 0 information, 1 metadata

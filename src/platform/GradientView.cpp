@@ -32,6 +32,20 @@ GRADIENT_VIEW_SETTER(setBottomBorderColor, m_bottomBorderColor, const QColor &)
 
 #undef GRADIENT_VIEW_SETTER
 
+void GradientView::applyTheme(const Theme &theme)
+{
+    setHasGradient(true);
+    setHasFillColor(false);
+    setHasTopBorder(theme.hasTopBorder);
+    setHasBottomBorder(theme.hasBottomBorder);
+    setTopInsetAlpha(theme.topInsetAlpha);
+    setBottomInsetAlpha(theme.bottomInsetAlpha);
+    setFillStartingColor(theme.fillStartingColor);
+    setFillEndingColor(theme.fillEndingColor);
+    setTopBorderColor(theme.topBorderColor);
+    setBottomBorderColor(theme.bottomBorderColor);
+}
+
 void GradientView::drawBox(QPainter &painter) const
 {
     const QRectF bounds = rect();

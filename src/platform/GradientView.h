@@ -17,7 +17,26 @@ class GradientView : public QWidget
     Q_OBJECT
 
 public:
+    // The look of a themed box: its gradient from the starting colour to the
+    // ending colour, and for each horizontal edge whether it has a border
+    // line, the line's colour and the opacity of the white inset line beside
+    // it. A box without a border line keeps its inset line along the edge.
+    struct Theme
+    {
+        QColor fillStartingColor;
+        QColor fillEndingColor;
+        bool hasTopBorder = true;
+        QColor topBorderColor = QColor(160, 160, 160);
+        float topInsetAlpha = 0.0f;
+        bool hasBottomBorder = true;
+        QColor bottomBorderColor = QColor(160, 160, 160);
+        float bottomInsetAlpha = 0.0f;
+    };
+
     explicit GradientView(QWidget *parent = nullptr);
+
+    // Draws the theme's gradient (no solid fill) and lines from now on.
+    void applyTheme(const Theme &theme);
 
     virtual bool isFlipped() const { return true; }
 

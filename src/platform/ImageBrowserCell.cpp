@@ -1,6 +1,6 @@
 #include "platform/ImageBrowserCell.h"
 
-#include "platform/ArrayController.h"
+#include "platform/ImageBrowserItem.h"
 #include "platform/ThumbnailCache.h"
 
 #include <QFontMetrics>
@@ -88,7 +88,7 @@ void ImageBrowserCell::paint(QPainter *painter, const QStyleOptionViewItem &opti
         painter->drawRoundedRect(QRectF(box).adjusted(-5, -5, 5, 5), 6, 6);
     }
 
-    const QString path = index.data(ArrayController::PathRole).toString();
+    const QString path = index.data(ImageBrowserItem::PathRole).toString();
     QImage picture = m_cache ? m_cache->thumbnail(path, true) : QImage();
     const bool isThumbnail = !picture.isNull();
     if (!isThumbnail)
@@ -107,7 +107,7 @@ void ImageBrowserCell::paint(QPainter *painter, const QStyleOptionViewItem &opti
     }
 
     if (styleMask & StyleTitled) {
-        const QString title = index.data(ArrayController::TitleRole).toString();
+        const QString title = index.data(ImageBrowserItem::TitleRole).toString();
         const QFont &font = selected ? highlightedTitleFont : titleFont;
         const QFontMetrics metrics(font);
         const QRect frame = titleFrame(cell);

@@ -1,7 +1,7 @@
 #include "platform/ImageBrowserView.h"
 
-#include "platform/ArrayController.h"
 #include "platform/ImageBrowserCell.h"
+#include "platform/ImageBrowserItem.h"
 #include "platform/ThumbnailCache.h"
 
 #include <QDataStream>
@@ -183,7 +183,7 @@ void ImageBrowserView::rowsInserted(const QModelIndex &parent, int start, int en
     QStringList paths;
     paths.reserve(end - start + 1);
     for (int row = start; row <= end; ++row)
-        paths << model()->index(row, 0, parent).data(ArrayController::PathRole).toString();
+        paths << model()->index(row, 0, parent).data(ImageBrowserItem::PathRole).toString();
     m_cache->request(paths);
 }
 
@@ -324,7 +324,7 @@ void ImageBrowserView::startDrag(Qt::DropActions)
 
     auto *drag = new QDrag(this);
     drag->setMimeData(data);
-    const QString path = model()->index(int(rows.first()), 0, rootIndex()).data(ArrayController::PathRole).toString();
+    const QString path = model()->index(int(rows.first()), 0, rootIndex()).data(ImageBrowserItem::PathRole).toString();
     QImage picture = m_cache->thumbnail(path, false);
     if (picture.isNull())
         picture = ImageBrowserCell::placeholderImage();

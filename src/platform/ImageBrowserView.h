@@ -11,7 +11,8 @@ class ImageBrowserCell;
 class ThumbnailCache;
 
 // The queue's image browser: a grid of titled thumbnails over a list model
-// whose PathRole names each item's movie file and TitleRole its title.
+// whose rows answer the ImageBrowserItem roles (each item's movie file and
+// its title).
 //
 // - Thumbnails come from its ThumbnailCache: asked for as rows arrive, drawn
 //   as they are made, with a placeholder until then.

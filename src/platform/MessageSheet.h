@@ -7,6 +7,9 @@ class QWidget;
 
 namespace MessageSheet {
 
+// The answer to a question with two buttons: which button was chosen.
+enum AlertReturn : int { AlertFirstButtonReturn = 1000, AlertSecondButtonReturn = 1001 };
+
 // A message modal to the parent's window, not yet shown and without
 // buttons (for a question, which adds its own); it deletes itself when
 // closed. Both texts are plain text.

@@ -1,6 +1,6 @@
 #include "platform/MovieFileTypes.h"
 
-#include "core/PathExtensions.h"
+#include "platform/PathExtensions.h"
 
 #include <QSet>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/MovieRenderContext.h"
+#include "platform/MovieRenderer.h"
 
 #include <QImage>
 #include <QWidget>
@@ -18,7 +19,7 @@ class Movie;
 //
 // As with the OpenGL renderer, the movie loads its file once the render
 // context exists, and the context is freed before the movie is let go of.
-class MovieRasterWidget : public QWidget
+class MovieRasterWidget : public QWidget, public MovieRenderer
 {
     Q_OBJECT
 
@@ -26,11 +27,11 @@ public:
     explicit MovieRasterWidget(QWidget *parent = nullptr);
     ~MovieRasterWidget() override;
 
-    // The movie to draw (not owned), or null. Call with null before the
-    // movie goes away.
-    void setMovie(Movie *movie);
-    Movie *movie() const { return m_movie; }
-    bool hasRenderContext() const { return bool(m_renderContext); }
+    // MovieRenderer
+    QWidget *widget() override { return this; }
+    void setMovie(Movie *movie) override;
+    Movie *movie() const override { return m_movie; }
+    bool hasRenderContext() const override { return bool(m_renderContext); }
 
 Q_SIGNALS:
     // A picture of the movie was drawn.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/MovieRenderContext.h"
+#include "platform/MovieRenderer.h"
 
 #include <QOpenGLWidget>
 
@@ -13,7 +14,7 @@ class Movie;
 // then does the movie load its file (libmpv needs the renderer first). It is
 // freed before the movie is let go of, and whenever the GL context goes away
 // (a new window for the widget); it is made again with the new context.
-class MovieRenderWidget : public QOpenGLWidget
+class MovieRenderWidget : public QOpenGLWidget, public MovieRenderer
 {
     Q_OBJECT
 
@@ -21,11 +22,11 @@ public:
     explicit MovieRenderWidget(QWidget *parent = nullptr);
     ~MovieRenderWidget() override;
 
-    // The movie to draw (not owned), or null. Call with null before the
-    // movie goes away.
-    void setMovie(Movie *movie);
-    Movie *movie() const { return m_movie; }
-    bool hasRenderContext() const { return bool(m_renderContext); }
+    // MovieRenderer
+    QWidget *widget() override { return this; }
+    void setMovie(Movie *movie) override;
+    Movie *movie() const override { return m_movie; }
+    bool hasRenderContext() const override { return bool(m_renderContext); }
 
 Q_SIGNALS:
     // A picture of the movie was drawn.

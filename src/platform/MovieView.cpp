@@ -23,6 +23,16 @@ namespace {
 
 std::optional<MovieView::Renderer> s_preferred;
 
+// A renderer of the given kind filling the view, whose drawn pictures the
+// view announces as its own.
+template <class RendererWidget>
+MovieRenderer *addRenderer(MovieView *view)
+{
+    auto *renderer = new RendererWidget(view);
+    QObject::connect(renderer, &RendererWidget::frameRendered, view, &MovieView::frameRendered);
+    return renderer;
+}
+
 bool showsWindows()
 {
     const QString platform = QGuiApplication::platformName();
@@ -105,20 +115,14 @@ MovieView::MovieView(QWidget *parent)
     setPalette(black);
 
     m_rendererKind = preferredRenderer();
-    QWidget *renderer = nullptr;
-    if (m_rendererKind == Renderer::OpenGL) {
-        m_glRenderer = new MovieRenderWidget(this);
-        connect(m_glRenderer, &MovieRenderWidget::frameRendered, this, &MovieView::frameRendered);
-        renderer = m_glRenderer;
-    } else if (m_rendererKind == Renderer::Raster) {
-        m_rasterRenderer = new MovieRasterWidget(this);
-        connect(m_rasterRenderer, &MovieRasterWidget::frameRendered, this, &MovieView::frameRendered);
-        renderer = m_rasterRenderer;
-    }
-    if (renderer) {
+    if (m_rendererKind == Renderer::OpenGL)
+        m_renderer = addRenderer<MovieRenderWidget>(this);
+    else if (m_rendererKind == Renderer::Raster)
+        m_renderer = addRenderer<MovieRasterWidget>(this);
+    if (m_renderer) {
         // The renderer covers the whole view: nothing to fill underneath.
         setAutoFillBackground(false);
-        renderer->setGeometry(rect());
+        m_renderer->widget()->setGeometry(rect());
         // So that the first movie shown does not wait for libmpv to load, it
         // loads in the background once the window has had time to come up.
         QTimer::singleShot(500, this, [] { MpvLibrary::loadInBackground(); });
@@ -128,10 +132,8 @@ MovieView::MovieView(QWidget *parent)
 MovieView::~MovieView()
 {
     // The renderer must let go of the movie before the movie ends.
-    if (m_glRenderer)
-        m_glRenderer->setMovie(nullptr);
-    if (m_rasterRenderer)
-        m_rasterRenderer->setMovie(nullptr);
+    if (m_renderer)
+        m_renderer->setMovie(nullptr);
     m_movie.reset();
 }
 
@@ -139,10 +141,8 @@ void MovieView::setMovie(MoviePtr movie)
 {
     if (movie == m_movie)
         return;
-    if (m_glRenderer)
-        m_glRenderer->setMovie(movie.get());
-    else if (m_rasterRenderer)
-        m_rasterRenderer->setMovie(movie.get());
+    if (m_renderer)
+        m_renderer->setMovie(movie.get());
     else if (movie && movie->output() == Movie::Output::View)
         movie->dropVideoOutput();
     m_movie = std::move(movie);
@@ -152,11 +152,7 @@ void MovieView::setMovie(MoviePtr movie)
 
 bool MovieView::hasRenderContext() const
 {
-    if (m_glRenderer)
-        return m_glRenderer->hasRenderContext();
-    if (m_rasterRenderer)
-        return m_rasterRenderer->hasRenderContext();
-    return false;
+    return m_renderer && m_renderer->hasRenderContext();
 }
 
 QRect MovieView::fittedRect(const QSize &picture, const QRect &box)
@@ -176,10 +172,8 @@ QRect MovieView::movieBounds() const
 void MovieView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (m_glRenderer)
-        m_glRenderer->setGeometry(rect());
-    if (m_rasterRenderer)
-        m_rasterRenderer->setGeometry(rect());
+    if (m_renderer)
+        m_renderer->widget()->setGeometry(rect());
 }
 
 void MovieView::play()

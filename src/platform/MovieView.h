@@ -5,8 +5,7 @@
 #include <QRect>
 #include <QWidget>
 
-class MovieRenderWidget;
-class MovieRasterWidget;
+class MovieRenderer;
 
 // The preview's movie view: shows a movie's picture, fitted and centred on
 // black, and passes the player's actions to the movie. It is the movie's
@@ -70,7 +69,6 @@ protected:
 
 private:
     Renderer m_rendererKind = Renderer::None;
-    MovieRenderWidget *m_glRenderer = nullptr;     // a child of the view
-    MovieRasterWidget *m_rasterRenderer = nullptr; // a child of the view
+    MovieRenderer *m_renderer = nullptr; // a child of the view
     MoviePtr m_movie;
 };

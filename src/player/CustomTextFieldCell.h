@@ -26,7 +26,7 @@ public:
     static QRectF buttonFrame(const QRectF &cellFrame);
     static QRectF textFrame(const QRectF &cellFrame);
 
-    // Configures the button and places it (done at creation).
+    // Configures the button and places it; the constructor ends with it.
     void awakeFromNib();
 
 protected:

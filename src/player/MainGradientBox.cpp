@@ -1,5 +1,20 @@
 #include "player/MainGradientBox.h"
 
+namespace {
+
+const GradientView::Theme MainTheme{
+    .fillStartingColor = QColor(210, 214, 223),
+    .fillEndingColor = QColor(181, 183, 193),
+    .hasTopBorder = true,
+    .topBorderColor = QColor(156, 166, 178),
+    .topInsetAlpha = 0.3f,
+    .hasBottomBorder = true,
+    .bottomBorderColor = QColor(131, 140, 149),
+    .bottomInsetAlpha = 0.0f,
+};
+
+} // namespace
+
 MainGradientBox::MainGradientBox(QWidget *parent)
     : GradientView(parent)
 {
@@ -8,14 +23,5 @@ MainGradientBox::MainGradientBox(QWidget *parent)
 
 void MainGradientBox::awakeFromNib()
 {
-    setHasGradient(true);
-    setHasFillColor(false);
-    setHasTopBorder(true);
-    setHasBottomBorder(true);
-    setTopInsetAlpha(0.3f);
-    setBottomInsetAlpha(0.0f);
-    setFillStartingColor(QColor(210, 214, 223));
-    setFillEndingColor(QColor(181, 183, 193));
-    setTopBorderColor(QColor(156, 166, 178));
-    setBottomBorderColor(QColor(131, 140, 149));
+    applyTheme(MainTheme);
 }

@@ -11,6 +11,7 @@ class MainGradientBox : public GradientView
 public:
     explicit MainGradientBox(QWidget *parent = nullptr);
 
-    // Applies the box's colours and lines (done once at creation).
+    // Applies the box's theme; the constructor ends with it, so the box is
+    // never painted without it.
     void awakeFromNib();
 };

@@ -29,8 +29,8 @@ public:
     QPointer<MovieView> movieView;
     QPointer<PlayerController> controller;
 
-    // Once the outlets are set: makes the cell, and disables the slider until
-    // the player enables it.
+    // The set-up that the player bar calls once it has set `controller`:
+    // makes the cell, and disables the slider until the player enables it.
     void awakeFromNib();
 
     void setMinValue(double value);

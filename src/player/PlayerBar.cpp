@@ -62,7 +62,7 @@ PlayerBar::PlayerBar(PlayerController *controller, MovieView *movieView, QWidget
     volumeSlider->setFixedWidth(80);
     layout->addWidget(volumeSlider);
 
-    // Outlets.
+    // The controller's pointers to the bar's widgets.
     controller->moviePlayer = movieView;
     controller->playPauseButton = playPauseButton;
     controller->movieTimeLineSlider = timeSlider;

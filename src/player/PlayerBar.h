@@ -12,9 +12,9 @@ class VolumeSlider;
 // The preview's control bar under the movie view, on the player's themed box:
 // the time slider with the time label on its first row; go to start, step
 // back, play/pause, step forward, go to end, the mute button and the volume
-// slider on its second. It connects the controls to
-// the player controller (its outlets, actions and bindings) and starts the
-// controller once everything is in place.
+// slider on its second. It gives the player controller its pointers to the
+// controls, connects the controls' signals and the controller's properties,
+// and starts the controller once everything is in place.
 class PlayerBar : public PlayerGradientBox
 {
     Q_OBJECT

@@ -27,7 +27,7 @@ public:
     explicit PlayerController(QObject *parent = nullptr);
     ~PlayerController() override;
 
-    // ---- outlets (set by the player bar) ----
+    // ---- the widgets it works with (set by the player bar) ----
     QPointer<MovieView> moviePlayer;
     QPointer<QAbstractButton> playPauseButton;
     QPointer<MovieSlider> movieTimeLineSlider;
@@ -44,7 +44,8 @@ public:
     QString timeString() const { return m_timeString; }
     void setTimeString(const QString &text);
 
-    // Once the outlets are set: restores the volume and mute of the last run.
+    // The set-up that the player bar calls once it has set the pointers
+    // above: restores the volume and mute of the last run.
     void awakeFromNib();
 
     // Loads the movie into the preview, or empties and disables the player

@@ -1,5 +1,19 @@
 #include "player/PlayerGradientBox.h"
 
+namespace {
+
+const GradientView::Theme PlayerTheme{
+    .fillStartingColor = QColor(131, 145, 157),
+    .fillEndingColor = QColor(172, 184, 195),
+    .hasTopBorder = true,
+    .topBorderColor = QColor(100, 110, 120),
+    .topInsetAlpha = 0.0f,
+    .hasBottomBorder = false,
+    .bottomInsetAlpha = 0.3f,
+};
+
+} // namespace
+
 PlayerGradientBox::PlayerGradientBox(QWidget *parent)
     : GradientView(parent)
 {
@@ -8,13 +22,5 @@ PlayerGradientBox::PlayerGradientBox(QWidget *parent)
 
 void PlayerGradientBox::awakeFromNib()
 {
-    setHasGradient(true);
-    setHasFillColor(false);
-    setHasTopBorder(true);
-    setHasBottomBorder(false);
-    setTopInsetAlpha(0.0f);
-    setBottomInsetAlpha(0.3f);
-    setFillStartingColor(QColor(131, 145, 157));
-    setFillEndingColor(QColor(172, 184, 195));
-    setTopBorderColor(QColor(100, 110, 120));
+    applyTheme(PlayerTheme);
 }

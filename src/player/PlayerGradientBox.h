@@ -14,6 +14,7 @@ public:
 
     bool isFlipped() const override { return false; }
 
-    // Applies the box's colours and lines (done once at creation).
+    // Applies the box's theme; the constructor ends with it, so the box is
+    // never painted without it.
     void awakeFromNib();
 };

@@ -30,7 +30,7 @@ void CustomImageView::setImageRep(const QImage &bitmap)
     m_imageRep = bitmap;
     m_watermark = Image::fromBitmap(bitmap);
     setFrameSize(m_watermark.size());
-    sanitizeImagePostion();
+    sanitizeImagePosition();
     const QSizeF size = m_watermark.size();
     m_imageSize = QSizeF(size.width() * m_ratio, size.height() * m_ratio);
     update();

@@ -29,7 +29,7 @@ void CustomTextView::setText(const StyledText &text)
 {
     m_watermark = text;
     setFrameSize(m_watermark.size());
-    sanitizeImagePostion();
+    sanitizeImagePosition();
     update();
 }
 

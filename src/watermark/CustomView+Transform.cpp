@@ -76,7 +76,7 @@ void CustomView::mouseDragged(QPointF windowPoint)
 
 void CustomView::mouseUp(QPointF windowPoint)
 {
-    sanitizeImagePostion();
+    sanitizeImagePosition();
     const std::optional<QSizeF> position = anchoredPosition(m_frame, windowSize());
     m_currentRect = m_frame;
     // An overlay without area gives no position: the previous one stays.
@@ -102,7 +102,7 @@ bool CustomView::isPointInHandles(QPointF point)
     return true;
 }
 
-void CustomView::sanitizeImagePostion()
+void CustomView::sanitizeImagePosition()
 {
     setFrame(sanitize(m_frame, windowSize()));
     m_currentRect = m_frame;

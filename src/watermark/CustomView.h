@@ -87,7 +87,7 @@ public:
     virtual bool isPointInHandles(QPointF point);
     // Pushes the view back inside the overlay and records its frame in
     // currentRect.
-    void sanitizeImagePostion();
+    void sanitizeImagePosition();
 
     // Whether the view has the two diagonal cursors of the corner handles.
     bool hasDiagonalCursors() const { return m_neswCursor && m_nwseCursor; }

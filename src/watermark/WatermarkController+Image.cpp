@@ -116,7 +116,7 @@ bool WatermarkController::setInitialImageView(const QString &path, double ratio)
     // (its pixels rounded for the screen): placed again for the size it has,
     // the view stays flush with the edges it is anchored to.
     view->setFrameOrigin(calculateWatermarkPosition(view->frame().size(), window, false));
-    view->sanitizeImagePostion();
+    view->sanitizeImagePosition();
 
     const CustomView::Rect shown = view->currentRect();
     view->setImageSize(QSizeF(shown.width * ratio, shown.height * ratio));

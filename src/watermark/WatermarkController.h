@@ -56,16 +56,17 @@ public:
     // with no watermark it does nothing.
     void openWatermarkPanel();
 
-    // Writes the image as a PNG to a fresh file "Renquil-<UUID>.png" in the
-    // application's private temporary folder and returns its path; an empty path, and no file left, when the image is
-    // null or the file cannot be created or written.
+    // Writes the image (a QImage, whatever its format) as a PNG to a fresh
+    // file "Renquil-<UUID>.png" in the application's private temporary folder
+    // and returns its path; an empty path, and no file left, when the image
+    // is null or the file cannot be created or written.
     static QString writeCGImageToFile(const QImage &image);
     // Writes the image as a PNG to a file created at `path`, which must not
     // exist yet (never through a link placed there); on failure nothing is
     // left at the path.
     static bool writePngFile(const QImage &image, const QString &path);
 
-    // ---- outlets (set by MainInterface) ----
+    // ---- the actions, widgets and filter chain it works with (set by MainInterface) ----
     QPointer<QAction> imageWindowMenuItem;
     QPointer<QAction> textWindowMenuItem;
     QPointer<QAction> textWatermarkMenuItem;
@@ -145,9 +146,10 @@ public:
     // ---- the image half (WatermarkController+Image) ----
     QPointer<QSlider> alphaSlider; // the image panel's opacity slider, 0 to 100
 
-    // Connects the image half once the outlets are set: the filter chain's
-    // output reaches the image view while needsDisplay is true, and a resize
-    // of the image view sets the chain's scale factor.
+    // The set-up that MainInterface calls once it has built the windows and
+    // set the pointers above: connects the image half, so that the filter
+    // chain's output reaches the image view while needsDisplay is true, and
+    // a resize of the image view sets the chain's scale factor.
     void awakeFromNib();
 
     // The layout of an image of `originalSize` pixels for an item of `ratio`

@@ -1,7 +1,7 @@
 #include "common/TestItems.h"
 
+#include "core/ArrayController.h"
 #include "mediainfo/MediaInfoWrapper.h"
-#include "platform/ArrayController.h"
 
 namespace TestItems {
 

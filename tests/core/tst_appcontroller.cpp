@@ -2,9 +2,10 @@
 #include "common/TestMain.h"
 
 #include "core/AppController.h"
+#include "core/ArrayController.h"
 #include "core/BorderlessWindow.h"
 #include "core/MainInterface.h"
-#include "platform/ArrayController.h"
+#include "platform/MainBundle.h"
 
 #include <QFileInfo>
 #include <QMainWindow>
@@ -61,7 +62,7 @@ private Q_SLOTS:
     void emptyQueueRepresentsTheApplication()
     {
         MainInterface ui;
-        QCOMPARE(ui.mainWindow->windowFilePath(), MainInterface::applicationBundlePath());
+        QCOMPARE(ui.mainWindow->windowFilePath(), MainBundle::bundlePath());
         QCOMPARE(ui.movieArea->size(), QSize(800, 450));
     }
 

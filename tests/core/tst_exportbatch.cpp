@@ -4,14 +4,15 @@
 #include "common/TestMain.h"
 
 #include "core/AppController.h"
+#include "core/ArrayController.h"
 #include "core/ExportConstants.h"
 #include "core/ExportInterface.h"
 #include "core/ExportOptionButton.h"
-#include "core/PathExtensions.h"
 #include "core/String+Extensions.h"
 #include "core/TaskWrapper.h"
 #include "mediainfo/InspectorController.h"
-#include "platform/ArrayController.h"
+#include "platform/MessageSheet.h"
+#include "platform/PathExtensions.h"
 #include "platform/Settings.h"
 #include "platform/SoundPlayer.h"
 #include "watermark/WatermarkController.h"
@@ -744,7 +745,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!alert || !alert->isVisible());
         QCOMPARE(h.sounds.count(), 1);
         // A late "Yes" for that batch changes nothing.
-        h.controller.alertDidEnd(1000, 1);
+        h.controller.alertDidEnd(MessageSheet::AlertFirstButtonReturn, 1);
         QCOMPARE(TestFiles::text(h.output(QStringLiteral("one(converted).mov"))), QStringLiteral("done"));
         QVERIFY(!h.controller.isCancelled);
         QVERIFY(!h.controller.progressSheet->isVisible());

@@ -4,8 +4,8 @@
 #include "common/TestMain.h"
 
 #include "core/ExportBatch.h"
-#include "core/PathExtensions.h"
 #include "platform/FfmpegEncoders.h"
+#include "platform/PathExtensions.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -2,11 +2,11 @@
 #include "common/TestMain.h"
 
 #include "core/AppController.h"
+#include "core/ArrayController.h"
 #include "core/ExportOptionButton.h"
 #include "core/MainInterface.h"
 #include "core/ProgressSheet.h"
 #include "core/String+Extensions.h"
-#include "platform/ArrayController.h"
 #include "platform/SoundPlayer.h"
 
 #include <QAction>

@@ -3,10 +3,10 @@
 #include "core/AppController.h"
 #include "core/Array+Extensions.h"
 #include "core/FfmpegOutput.h"
-#include "core/PathExtensions.h"
 #include "core/String+Extensions.h"
-#include "mediainfo/InspectorController.h"
+#include "mediainfo/MetadataKeys.h"
 #include "platform/FfmpegEncoders.h"
+#include "platform/PathExtensions.h"
 #include "platform/PrivateTemporaryDirectory.h"
 
 #include <QDir>

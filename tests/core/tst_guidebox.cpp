@@ -104,7 +104,7 @@ private Q_SLOTS:
         // Entering sets the state but asks for no redraw; the first move does.
         QVERIFY(drag.enter(guide));
         QCOMPARE(guide.currentState(), state);
-        QCOMPARE(guide.dragOperation(), quint64(dropPossible ? 1 : 0));
+        QCOMPARE(guide.dragOperation(), quint64(dropPossible ? DraggingInfo::OperationCopy : DraggingInfo::OperationNone));
         QCOMPARE(drag.move(guide), dropPossible);
         drag.leave(guide);
         QCOMPARE(guide.currentState(), int(GuideBoxStateIdle));

@@ -4,9 +4,9 @@
 #include "common/TestMain.h"
 
 #include "core/AppController.h"
+#include "core/ArrayController.h"
 #include "core/GuideBox.h"
 #include "core/QueueLoader.h"
-#include "platform/ArrayController.h"
 #include "platform/DraggingInfo.h"
 #include "platform/ImageBrowserView.h"
 #include "platform/Settings.h"
@@ -522,7 +522,7 @@ private Q_SLOTS:
             const QByteArray address = "file://" + QUrl::toPercentEncoding(QString::fromLatin1(folder), "/") + "caf%E9.mp4";
             const QUrl undecodable = QUrl::fromEncoded(address);
             const DraggingInfo drop = dragOf({QUrl::fromLocalFile(valid), undecodable});
-            QCOMPARE(controller.draggingEntered(drop), quint64(1));
+            QCOMPARE(controller.draggingEntered(drop), quint64(DraggingInfo::OperationCopy));
             QVERIFY(controller.performDragOperation(drop));
         } else {
             controller.addImagesFromDirectory(dir.path());
@@ -546,27 +546,29 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected"); // queue after the drop
         QTest::addColumn<int>("skipped");
         const int copyMove = int(Qt::CopyAction | Qt::MoveAction);
+        const quint64 copy = DraggingInfo::OperationCopy;
+        const quint64 none = DraggingInfo::OperationNone;
         QTest::newRow("mixed files, movie first")
-            << QStringList{"a.mov", "b.txt", "c.mov"} << copyMove << quint64(1) << QStringList{"x.mov", "c.mov", "a.mov"}
+            << QStringList{"a.mov", "b.txt", "c.mov"} << copyMove << copy << QStringList{"x.mov", "c.mov", "a.mov"}
             << 0;
-        QTest::newRow("upper-case extension") << QStringList{"A.MOV"} << copyMove << quint64(1)
+        QTest::newRow("upper-case extension") << QStringList{"A.MOV"} << copyMove << copy
                                               << QStringList{"x.mov", "A.MOV"} << 0;
-        QTest::newRow("refused first file") << QStringList{"b.txt", "c.mov"} << copyMove << quint64(0)
+        QTest::newRow("refused first file") << QStringList{"b.txt", "c.mov"} << copyMove << none
                                             << QStringList{"x.mov"} << 0;
-        QTest::newRow("no extension") << QStringList{"movie"} << copyMove << quint64(0) << QStringList{"x.mov"} << 0;
+        QTest::newRow("no extension") << QStringList{"movie"} << copyMove << none << QStringList{"x.mov"} << 0;
         QTest::newRow("web address first")
-            << QStringList{"https://example.org/a.mov", "c.mov"} << copyMove << quint64(0) << QStringList{"x.mov"} << 0;
+            << QStringList{"https://example.org/a.mov", "c.mov"} << copyMove << none << QStringList{"x.mov"} << 0;
         QTest::newRow("web address later is left out")
-            << QStringList{"a.mov", "https://example.org/b.mov"} << copyMove << quint64(1)
+            << QStringList{"a.mov", "https://example.org/b.mov"} << copyMove << copy
             << QStringList{"x.mov", "a.mov"} << 0;
         QTest::newRow("source allows only move and link")
-            << QStringList{"a.mov"} << int(Qt::MoveAction | Qt::LinkAction) << quint64(0) << QStringList{"x.mov"} << 0;
+            << QStringList{"a.mov"} << int(Qt::MoveAction | Qt::LinkAction) << none << QStringList{"x.mov"} << 0;
         QTest::newRow("things that are not files, after a movie")
             << QStringList{"a.mov", "folder x.mp4", "dangling gone.mp4", "loop loop.mp4", "file .hidden.mov"} << copyMove
-            << quint64(1) << QStringList{"x.mov", "a.mov"} << 0;
-        QTest::newRow("the same file twice") << QStringList{"a.mov", "a.mov"} << copyMove << quint64(1)
+            << copy << QStringList{"x.mov", "a.mov"} << 0;
+        QTest::newRow("the same file twice") << QStringList{"a.mov", "a.mov"} << copyMove << copy
                                              << QStringList{"x.mov", "a.mov"} << 1;
-        QTest::newRow("a file already queued") << QStringList{"x.mov", "c.mov"} << copyMove << quint64(1)
+        QTest::newRow("a file already queued") << QStringList{"x.mov", "c.mov"} << copyMove << copy
                                                << QStringList{"x.mov", "c.mov"} << 1;
     }
 
@@ -664,7 +666,7 @@ private Q_SLOTS:
         connect(&guide, &GuideBox::videoDropped, &controller, &AppController::videoDidDrop);
         const QString clip = Fixtures::plainClip();
         const DraggingInfo drop = dragOf({QUrl::fromLocalFile(clip)});
-        QCOMPARE(guide.draggingEntered(drop), quint64(1));
+        QCOMPARE(guide.draggingEntered(drop), quint64(DraggingInfo::OperationCopy));
         QVERIFY(guide.performDragOperation(drop));
         QVERIFY(waitForAdding(controller));
         QCOMPARE(controller.numberOfDisplayedItems(), 1);

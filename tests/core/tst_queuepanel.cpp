@@ -3,10 +3,10 @@
 #include "common/TestMain.h"
 
 #include "core/AppController.h"
+#include "core/ArrayController.h"
 #include "core/GuideBox.h"
 #include "core/MainInterface.h"
 #include "core/QueuePanel.h"
-#include "platform/ArrayController.h"
 #include "platform/ImageBrowserView.h"
 #include "platform/Settings.h"
 

@@ -4,6 +4,7 @@
 #include "common/TestMain.h"
 
 #include "core/AppController.h"
+#include "core/ArrayController.h"
 #include "core/BorderlessWindow.h"
 #include "core/GuideBox.h"
 #include "core/MainInterface.h"
@@ -11,7 +12,7 @@
 #include "core/QueuePanel.h"
 #include "mediainfo/InspectorController.h"
 #include "mediainfo/InspectorPanel.h"
-#include "platform/ArrayController.h"
+#include "platform/MainBundle.h"
 #include "platform/MovieView.h"
 #include "platform/Settings.h"
 #include "player/CustomQTMovie.h"
@@ -177,7 +178,7 @@ private Q_SLOTS:
     void selectionDrivesThePreviewAndTheTitle()
     {
         MainInterface ui;
-        const QString bundle = MainInterface::applicationBundlePath();
+        const QString bundle = MainBundle::bundlePath();
         QCOMPARE(ui.mainWindow->windowFilePath(), bundle);
 
         auto *list = ui.appController->inputFileArrayController;

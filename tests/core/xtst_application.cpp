@@ -2,11 +2,11 @@
 #include "common/TestMain.h"
 
 #include "core/AppController.h"
+#include "core/ArrayController.h"
 #include "core/BorderlessWindow.h"
 #include "core/ExportOptionButton.h"
 #include "core/MainInterface.h"
 #include "core/QueuePanel.h"
-#include "platform/ArrayController.h"
 #include "platform/ImageBrowserView.h"
 #include "platform/Movie.h"
 #include "platform/MovieView.h"

@@ -4,11 +4,11 @@
 #include "common/TestMain.h"
 
 #include "core/AppController.h"
+#include "core/ArrayController.h"
 #include "core/MainInterface.h"
 #include "mediainfo/InspectorController.h"
 #include "mediainfo/InspectorPanel.h"
 #include "mediainfo/MediaInfoModel.h"
-#include "platform/ArrayController.h"
 
 #include <QAction>
 #include <QMainWindow>

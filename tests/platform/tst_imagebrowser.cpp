@@ -2,8 +2,8 @@
 #include "common/TestItems.h"
 #include "common/TestMain.h"
 
+#include "core/ArrayController.h"
 #include "core/ImageBrowserBackgroundLayer.h"
-#include "platform/ArrayController.h"
 #include "platform/ImageBrowserCell.h"
 #include "platform/ImageBrowserView.h"
 #include "platform/ThumbnailCache.h"

@@ -3,8 +3,8 @@
 #include "common/TestMain.h"
 
 #include "core/AppController.h"
+#include "core/ArrayController.h"
 #include "core/MainInterface.h"
-#include "platform/ArrayController.h"
 #include "platform/Movie.h"
 #include "platform/MpvLibrary.h"
 #include "platform/SoundPlayer.h"

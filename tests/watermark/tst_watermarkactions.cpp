@@ -2,9 +2,9 @@
 #include "common/TestMain.h"
 
 #include "core/AppController.h"
+#include "core/ArrayController.h"
 #include "core/BorderlessWindow.h"
 #include "core/MainInterface.h"
-#include "platform/ArrayController.h"
 #include "platform/Settings.h"
 #include "watermark/CustomImageView.h"
 #include "watermark/CustomTextView.h"

@@ -4,8 +4,8 @@
 #include "common/TestScreens.h"
 
 #include "core/AppController.h"
+#include "core/ArrayController.h"
 #include "core/MainInterface.h"
-#include "platform/ArrayController.h"
 #include "platform/PrivateTemporaryDirectory.h"
 #include "platform/Settings.h"
 #include "platform/SoundPlayer.h"

@@ -1,4 +1,4 @@
-#include "core/PathExtensions.h"
+#include "platform/PathExtensions.h"
 
 namespace PathExtensions {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/RQObject.h"
+#include "platform/ImageBrowserItem.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -21,7 +22,12 @@ class ArrayController : public QAbstractListModel
 public:
     static constexpr qsizetype NotFound = -1;
 
-    enum Roles { ObjectRole = Qt::UserRole + 1, PathRole, TitleRole };
+    // The rows as the image browser reads them.
+    enum Roles {
+        ObjectRole = ImageBrowserItem::ObjectRole,
+        PathRole = ImageBrowserItem::PathRole,
+        TitleRole = ImageBrowserItem::TitleRole
+    };
 
     explicit ArrayController(QObject *parent = nullptr);
 

@@ -1,4 +1,4 @@
-#include "platform/ArrayController.h"
+#include "core/ArrayController.h"
 
 #include <algorithm>
 
