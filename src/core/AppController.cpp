@@ -4,17 +4,13 @@
 #include "core/ArrayController.h"
 #include "mediainfo/MediaInfoWrapper.h"
 #include "platform/FfmpegEncoders.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
+#include "platform/MainBundle.h"
 
 AppController::AppController(QObject *parent)
     : QObject(parent)
     , inputFileArrayController(new ArrayController(this))
 {
-    ffmpegPath = locateFfmpeg();
+    ffmpegPath = MainBundle::pathForAuxiliaryExecutable(QStringLiteral("ffmpeg"));
     currentFileIndex = 0;
     setCurrentExportIndex(1);
     mediaInfoWrapper = std::make_unique<MediaInfoWrapper>();
@@ -23,15 +19,6 @@ AppController::AppController(QObject *parent)
 }
 
 AppController::~AppController() = default;
-
-QString AppController::locateFfmpeg()
-{
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ffmpeg"));
-    const QFileInfo info(beside);
-    if (info.exists() && info.isFile() && info.isExecutable())
-        return info.absoluteFilePath();
-    return QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-}
 
 RQObjectPtr AppController::currentImportedObject() const
 {

@@ -63,10 +63,6 @@ public:
     // The item at the queue's selection index, or null when nothing is selected.
     RQObjectPtr currentImportedObject() const;
 
-    // The ffmpeg executable: the one beside the application's executable, else
-    // the one on the PATH, else empty.
-    static QString locateFfmpeg();
-
     // ---- the widgets and controllers it works with (set by MainInterface) ----
     QPointer<QMainWindow> parentWindow;
     QPointer<BorderlessWindow> overlayWindow;
@@ -252,17 +248,6 @@ public:
     // output path); records tempFileName. A non-empty failure fails the item
     // before ffmpeg starts.
     virtual QStringList watermarkArgumentsForItem(const RQObjectPtr &item, QString *failure);
-
-    // Why a batch must not start (empty when it may): an output that would
-    // replace a queued file (by its name or as the same file under another
-    // name) or another item's output.
-    static QString exportConflict(const QStringList &inputPaths, const QStringList &outputPaths,
-                                  const QStringList &queuePaths, const QString &outputName);
-    // A path in canonical form, also for a file that does not exist yet.
-    static QString canonicalPath(const QString &path);
-    // The output name from the name confirmed in the save panel: without its
-    // extension; a name whose only full stop leads it (".hidden") stays whole.
-    static QString outputNameFromPath(const QString &confirmedPath);
 
     bool isExporting() const { return m_exporting; }
     const QList<RQObjectPtr> &exportItems() const { return m_exportItems; }

@@ -20,7 +20,9 @@ public:
     RQObject() = default;
 
     // Fills every field from the file at path. The wrapper is the caller's own
-    // analysis object (never shared between threads).
+    // analysis object (never shared between threads). Defined with the media
+    // layer (RQObject+MediaInfo.cpp): the rest of the item needs no media
+    // library.
     void populateDataWithPath(const QString &path, MediaInfoWrapper &mediaInfo);
 
     const QString &path() const { return m_path; }

@@ -26,6 +26,14 @@ QString replaceFilenameWithString(const QString &inputPath, const QString &outpu
     return result;
 }
 
+QString outputNameFromPath(const QString &confirmedPath)
+{
+    const QString name = PathExtensions::lastPathComponent(confirmedPath);
+    if (name.lastIndexOf(QLatin1Char('.')) == 0)
+        return name;
+    return PathExtensions::baseName(confirmedPath);
+}
+
 QString outputFilePathFor(const QString &inputPath, const QString &outputDir, const QString &outputName,
                           std::int64_t exportOption)
 {

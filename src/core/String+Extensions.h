@@ -22,6 +22,10 @@ QString outputFilenameWithString(const QString &path, const QString &suffix);
 // overlaps) replaced by the input path's base name.
 QString replaceFilenameWithString(const QString &inputPath, const QString &outputName);
 
+// The output name from the name confirmed in the save panel: without its
+// extension; a name whose only full stop leads it (".hidden") stays whole.
+QString outputNameFromPath(const QString &confirmedPath);
+
 // The output folder joined with the input's output name and the option's extension.
 QString outputFilePathFor(const QString &inputPath, const QString &outputDir, const QString &outputName,
                           std::int64_t exportOption);

@@ -1,13 +1,39 @@
 #include "platform/ParallelBands.h"
 
+#include <QSemaphore>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace ParallelBands {
+
+namespace {
+
+// The bands of one run, taken one at a time by whichever thread asks next:
+// the calling thread and the pool's threads alike. A pool thread that starts
+// after every band was taken finds nothing left to do.
+struct Bands
+{
+    std::vector<std::pair<int, int>> bands;
+    std::atomic<std::size_t> next{0};
+    QSemaphore done; // one for each band done
+
+    // The work is only reached while a band is left, so it need not
+    // outlive the run.
+    void take(const std::function<void(int, int)> *work)
+    {
+        for (std::size_t i = next++; i < bands.size(); i = next++) {
+            (*work)(bands[i].first, bands[i].second);
+            done.release();
+        }
+    }
+};
+
+} // namespace
 
 void run(int count, qint64 costPerRow, const std::function<void(int, int)> &work, int minimumRows)
 {
@@ -27,15 +53,26 @@ void run(int count, qint64 costPerRow, const std::function<void(int, int)> &work
         work(0, count);
         return;
     }
-    std::vector<std::pair<int, int>> bands;
-    bands.reserve(bandCount);
+    const auto job = std::make_shared<Bands>();
+    job->bands.reserve(bandCount);
     for (int i = 0; i < bandCount; ++i) {
         const int begin = int(qint64(count) * i / bandCount);
         const int end = int(qint64(count) * (i + 1) / bandCount);
         if (end > begin)
-            bands.emplace_back(begin, end);
+            job->bands.emplace_back(begin, end);
     }
-    QtConcurrent::blockingMap(bands, [&work](const std::pair<int, int> &band) { work(band.first, band.second); });
+    // Every band is done before this returns, so the work outlives each use.
+    // The bands go to the pool's free threads; the calling thread takes part
+    // only when the pool has fewer free threads than there are bands for,
+    // and does all the work when it has none.
+    const std::function<void(int, int)> *shared = &work;
+    const std::size_t wanted = std::min(job->bands.size(), std::size_t(threads));
+    std::size_t started = 0;
+    while (started < wanted && QThreadPool::globalInstance()->tryStart([job, shared] { job->take(shared); }))
+        ++started;
+    if (started < wanted)
+        job->take(shared);
+    job->done.acquire(int(job->bands.size()));
 }
 
 } // namespace ParallelBands

@@ -6,7 +6,8 @@
 
 // Splits the rows [0, count) into bands and runs work(begin, end) on each,
 // on the global thread pool when the job is large enough to pay for it. The
-// calling thread takes part, so this never waits on a pool that is busy.
+// calling thread takes part when the pool has too few free threads, so this
+// never waits on a pool that is busy.
 namespace ParallelBands {
 
 // costPerRow is a rough number of arithmetic operations for one row; small

@@ -6,8 +6,8 @@
 
 #include <QByteArrayView>
 #include <QImageReader>
+#include <QPaintDevice>
 #include <QPainter>
-#include <QWidget>
 
 #include <algorithm>
 #include <atomic>
@@ -78,7 +78,7 @@ Image imageWithContentsOfFile(const QString &path)
     return image;
 }
 
-Image imageWithSize(const Image &image, QSizeF size, QSizeF fromSize, const QWidget *view)
+Image imageWithSize(const Image &image, QSizeF size, QSizeF fromSize, const QPaintDevice *view)
 {
     const float inputScale = static_cast<float>(size.width() / fromSize.width());
     const QImage input = BitmapImageRepExtensions::bitmapImageRepFromNSImage(image);

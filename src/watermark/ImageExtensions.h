@@ -4,7 +4,7 @@
 #include <QSizeF>
 
 class Image;
-class QWidget;
+class QPaintDevice;
 
 class QString;
 
@@ -19,12 +19,12 @@ Image imageWithContentsOfFile(const QString &path);
 // The image rescaled with Lanczos resampling by one factor on both axes:
 // size.width / fromSize.width, taken in single precision (the heights take no
 // part). The result's size in points is the rescaled pixel size, on every
-// screen. With a view on a screen of more than one pixel per point, its
-// pixels are made at that density (a bitmap whose device pixel ratio says
-// so), so that it is drawn sharp there. Its one representation is made when
-// its pixels are first needed. A null image when the image has no pixels or
-// the factor gives no finite, non-empty size.
-Image imageWithSize(const Image &image, QSizeF size, QSizeF fromSize, const QWidget *view);
+// screen. With a view (a widget, say) on a screen of more than one pixel per
+// point, its pixels are made at that density (a bitmap whose device pixel
+// ratio says so), so that it is drawn sharp there. Its one representation is
+// made when its pixels are first needed. A null image when the image has no
+// pixels or the factor gives no finite, non-empty size.
+Image imageWithSize(const Image &image, QSizeF size, QSizeF fromSize, const QPaintDevice *view);
 
 // A pixel image of the image's size in points, each side truncated to whole
 // pixels, holding the image copied at the given opacity (0 to 1) over

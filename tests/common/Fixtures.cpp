@@ -104,6 +104,11 @@ QString makeClip(const QString &name, int width, int height, double seconds, boo
     return makeClipWith(name, width, height, seconds, withAudio, dir, QString());
 }
 
+QString smallClip(const QString &name, double seconds)
+{
+    return makeClip(name, 160, 90, seconds);
+}
+
 QString makeAnamorphicClip(const QString &name, int width, int height, const QString &pixelShape, double seconds)
 {
     return makeClipWith(name, width, height, seconds, false, QString(), QStringLiteral("setsar=") + pixelShape);

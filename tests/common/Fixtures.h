@@ -37,6 +37,10 @@ QString notAVideo();
 QString makeClip(const QString &name, int width, int height, double seconds, bool withAudio = true,
                  const QString &dir = QString());
 
+// A 160x90 H.264/AAC clip of the given length, by makeClip(): the small
+// input of the export's tests.
+QString smallClip(const QString &name, double seconds = 1.0);
+
 // A clip like makeClip() without audio whose pixels have the given shape
 // (width:height of one pixel, "64/45"), so that players show it wider or
 // taller than it is stored.

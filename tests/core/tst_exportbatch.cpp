@@ -32,6 +32,8 @@
 
 #include <csignal>
 
+using Fixtures::smallClip;
+
 namespace {
 
 class TestInspector : public InspectorController
@@ -159,11 +161,6 @@ struct Harness
     QMessageBox *visibleMessage() const { return window.findChild<QMessageBox *>(QStringLiteral("exportMessage")); }
 };
 
-QString clip(const QString &name, double seconds = 1.0)
-{
-    return Fixtures::makeClip(name, 160, 90, seconds);
-}
-
 } // namespace
 
 // The batch export driver end to end, with the real ffmpeg on tiny clips
@@ -176,7 +173,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         SoundPlayer::standard().setAudioOutput(QStringLiteral("null"));
-        QVERIFY(!clip(QStringLiteral("one.mp4")).isEmpty());
+        QVERIFY(!smallClip(QStringLiteral("one.mp4")).isEmpty());
     }
 
     void everyFormatExports_data()
@@ -209,7 +206,7 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         QFETCH(QSize, output);
         Harness h;
-        const QString source = size == QSize(160, 90) ? clip(QStringLiteral("one.mp4"))
+        const QString source = size == QSize(160, 90) ? smallClip(QStringLiteral("one.mp4"))
                                                       : Fixtures::makeEncodedClip(QStringLiteral("one odd.mkv"), size,
                                                                                   {"-c:v", "mpeg4"});
         QVERIFY(!source.isEmpty());
@@ -237,7 +234,7 @@ private Q_SLOTS:
     void argumentsAndMetadata()
     {
         Harness h;
-        h.queue({clip(QStringLiteral("one.mp4"))});
+        h.queue({smallClip(QStringLiteral("one.mp4"))});
         h.inspector.setTags({{RQMetadataAuthor, QStringLiteral("Ann Lee")},
                              {RQMetadataTitle, QStringLiteral("Trip: \"day 1\"")},
                              {RQMetadataComments, QString::fromUtf8("caf\xc3\xa9; $(rm -rf x)")}});
@@ -246,7 +243,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(h.finished.count(), 1, 60000);
 
         const QString output = h.output(QStringLiteral("one(converted).mp4"));
-        QStringList expected{h.controller.ffmpegPath, "-y", "-i", clip(QStringLiteral("one.mp4"))};
+        QStringList expected{h.controller.ffmpegPath, "-y", "-i", smallClip(QStringLiteral("one.mp4"))};
         expected << QStringList{"-vcodec", "libx264", "-vprofile", "high", "-preset", "slow", "-crf", "18",
                                 "-threads", "0", "-acodec", "aac", "-ab", "128k", "-ar", "44100", "-strict",
                                 "experimental"};
@@ -317,7 +314,7 @@ private Q_SLOTS:
 
         Harness h;
         QCOMPARE(h.inspector.metaDataDict(), typed);
-        h.queue({clip(QStringLiteral("one.mp4"))});
+        h.queue({smallClip(QStringLiteral("one.mp4"))});
         h.controller.setExportOption(option);
         h.controller.exportVideo();
         QTRY_COMPARE_WITH_TIMEOUT(h.finished.count(), 1, 60000);
@@ -346,7 +343,7 @@ private Q_SLOTS:
     void savePanelProposals()
     {
         Harness h;
-        h.queue({clip(QStringLiteral("one.mp4"))});
+        h.queue({smallClip(QStringLiteral("one.mp4"))});
         QString title;
         bool hasAccessory = false;
         h.controller.savePanelResponder = [&](QFileDialog &panel, const QString &proposed) {
@@ -371,7 +368,7 @@ private Q_SLOTS:
         QCOMPARE(h.proposals.last(), QStringLiteral("one(watermarked)"));
 
         h.watermark.setOption(WatermarkOptionNone);
-        h.queue({clip(QStringLiteral("one.mp4")), clip(QStringLiteral("two.mp4"))});
+        h.queue({smallClip(QStringLiteral("one.mp4")), smallClip(QStringLiteral("two.mp4"))});
         h.controller.exportVideo();
         QCOMPARE(h.proposals.last(), QStringLiteral("Filename(converted)"));
         QCOMPARE(h.messageShown.last(), true);
@@ -381,7 +378,7 @@ private Q_SLOTS:
     void batchOfSeveral()
     {
         Harness h;
-        h.queue({clip(QStringLiteral("one.mp4")), clip(QStringLiteral("two.mp4"))});
+        h.queue({smallClip(QStringLiteral("one.mp4")), smallClip(QStringLiteral("two.mp4"))});
         h.controller.savePanelResponder = [&](QFileDialog &, const QString &) {
             return h.output(QStringLiteral("Filename-small.final"));
         };
@@ -407,7 +404,7 @@ private Q_SLOTS:
     {
         Harness h;
         const QString bad = Fixtures::notAVideo();
-        h.queue({clip(QStringLiteral("one.mp4")), bad, clip(QStringLiteral("two.mp4"))});
+        h.queue({smallClip(QStringLiteral("one.mp4")), bad, smallClip(QStringLiteral("two.mp4"))});
         // An older file in the failed item's place that ffmpeg never opens stays.
         QFile old(h.output(QStringLiteral("not-a-video(x).mov")));
         QVERIFY(old.open(QIODevice::WriteOnly));
@@ -456,7 +453,7 @@ private Q_SLOTS:
                                                                  "echo 'Error while encoding: disk full' >&2\nexit 1"));
 
         Harness h;
-        const QString input = ffmpegWrites ? clip(QStringLiteral("one.mp4")) : Fixtures::notAVideo();
+        const QString input = ffmpegWrites ? smallClip(QStringLiteral("one.mp4")) : Fixtures::notAVideo();
         const QString output = h.output(PathExtensions::baseName(input) + QStringLiteral("(converted).mov"));
         if (earlierFile) {
             QFile earlier(output);
@@ -489,7 +486,8 @@ private Q_SLOTS:
     {
         QTemporaryDir tools;
         Harness h;
-        h.exportHeld(tools.path(), {clip(QStringLiteral("one.mp4"), 1.0), clip(QStringLiteral("two-seconds.mp4"), 2.0)});
+        h.exportHeld(tools.path(),
+                     {smallClip(QStringLiteral("one.mp4"), 1.0), smallClip(QStringLiteral("two-seconds.mp4"), 2.0)});
         // The stand-in reports 0.5 s: half of the first item...
         QTRY_COMPARE(h.controller.progressIndicator->value(), 500);
         release(tools.path(), QStringLiteral("one.mp4"));
@@ -519,7 +517,7 @@ private Q_SLOTS:
         QFETCH(int, results);
         Harness h;
         h.controller.existingOutputsResponder = nullptr; // the question itself
-        h.queue({clip(QStringLiteral("one.mp4")), clip(QStringLiteral("two.mp4"))});
+        h.queue({smallClip(QStringLiteral("one.mp4")), smallClip(QStringLiteral("two.mp4"))});
         const QString earlier = h.output(QStringLiteral("one(converted).mov"));
         {
             QFile file(earlier);
@@ -566,8 +564,8 @@ private Q_SLOTS:
     void exportWhileAddingFiles()
     {
         Harness h;
-        h.queue({clip(QStringLiteral("one.mp4"))});
-        h.controller.addImagesFromDirectory(clip(QStringLiteral("two.mp4")));
+        h.queue({smallClip(QStringLiteral("one.mp4"))});
+        h.controller.addImagesFromDirectory(smallClip(QStringLiteral("two.mp4")));
         QVERIFY(h.controller.isAddingFiles());
         h.controller.exportVideo();
         QCOMPARE(h.proposals.size(), 0);
@@ -580,9 +578,9 @@ private Q_SLOTS:
     void watermarkPngsAndFailuresBeforeStart()
     {
         Harness h;
-        const QString one = clip(QStringLiteral("one.mp4"));
-        const QString two = clip(QStringLiteral("two.mp4"));
-        const QString three = clip(QStringLiteral("three.mp4"));
+        const QString one = smallClip(QStringLiteral("one.mp4"));
+        const QString two = smallClip(QStringLiteral("two.mp4"));
+        const QString three = smallClip(QStringLiteral("three.mp4"));
         h.queue({one, two, three});
         h.watermark.setOption(WatermarkOptionText);
         h.watermark.needsDisplay = false;
@@ -619,9 +617,9 @@ private Q_SLOTS:
         QFETCH(int, queueCount);
         QFETCH(QString, mentions);
         Harness h;
-        const QString one = clip(QStringLiteral("one.mp4"));
+        const QString one = smallClip(QStringLiteral("one.mp4"));
         const QByteArray before = TestFiles::text(one).toLatin1();
-        QStringList queue{one, clip(QStringLiteral("two.mp4"))};
+        QStringList queue{one, smallClip(QStringLiteral("two.mp4"))};
         h.queue(queue.mid(0, queueCount));
         h.controller.setExportOption(2); // mp4: one.mp4 in its own folder is the input itself
         h.controller.savePanelResponder = [&](QFileDialog &, const QString &) {
@@ -642,7 +640,7 @@ private Q_SLOTS:
     void missingFfmpeg()
     {
         Harness h;
-        h.queue({clip(QStringLiteral("one.mp4"))});
+        h.queue({smallClip(QStringLiteral("one.mp4"))});
         h.controller.ffmpegPath = QString();
         h.controller.exportVideo();
         QCOMPARE(h.proposals.size(), 0);
@@ -666,7 +664,7 @@ private Q_SLOTS:
     {
         Harness h;
         const QString longClip = Fixtures::makeClip(QStringLiteral("long.mp4"), 640, 360, 20.0);
-        h.queue({longClip, clip(QStringLiteral("one.mp4"))});
+        h.queue({longClip, smallClip(QStringLiteral("one.mp4"))});
         h.watermark.setOption(WatermarkOptionText);
         h.controller.setExportOption(2);
         h.controller.exportVideo();
@@ -704,7 +702,7 @@ private Q_SLOTS:
         QCOMPARE(h.messages.count(), 0);
 
         // The next batch starts again from the first item and plays its sound.
-        h.queue({clip(QStringLiteral("one.mp4"))});
+        h.queue({smallClip(QStringLiteral("one.mp4"))});
         h.controller.exportVideo();
         QTRY_COMPARE_WITH_TIMEOUT(h.finished.count(), 2, 30000);
         QCOMPARE(h.sounds.count(), 1);
@@ -714,7 +712,7 @@ private Q_SLOTS:
     {
         QTemporaryDir tools;
         Harness h;
-        h.exportHeld(tools.path(), {clip(QStringLiteral("one.mp4"))});
+        h.exportHeld(tools.path(), {smallClip(QStringLiteral("one.mp4"))});
         QTRY_VERIFY(h.controller.taskRunning);
         // The stand-in reports 0.5 s of a 1-second item.
         QTRY_COMPARE(h.controller.progressIndicator->value(), 500);
@@ -734,7 +732,7 @@ private Q_SLOTS:
     {
         QTemporaryDir tools;
         Harness h;
-        h.exportHeld(tools.path(), {clip(QStringLiteral("one.mp4"))});
+        h.exportHeld(tools.path(), {smallClip(QStringLiteral("one.mp4"))});
         QTRY_VERIFY(h.controller.taskRunning);
         h.controller.cancelExport();
         QPointer<QMessageBox> alert = h.controller.cancelAlert();
@@ -759,7 +757,8 @@ private Q_SLOTS:
         QTemporaryDir tools;
         Harness h;
         h.exportHeld(tools.path(),
-                     {clip(QStringLiteral("one.mp4")), clip(QStringLiteral("two.mp4")), clip(QStringLiteral("three.mp4"))});
+                     {smallClip(QStringLiteral("one.mp4")), smallClip(QStringLiteral("two.mp4")),
+                      smallClip(QStringLiteral("three.mp4"))});
         QTRY_VERIFY(h.controller.taskRunning);
         h.controller.cancelExport();
         QVERIFY(h.controller.cancelAlert());
@@ -782,13 +781,13 @@ private Q_SLOTS:
     {
         QTemporaryDir tools;
         Harness h;
-        h.exportHeld(tools.path(), {clip(QStringLiteral("one.mp4")), clip(QStringLiteral("two.mp4"))});
+        h.exportHeld(tools.path(), {smallClip(QStringLiteral("one.mp4")), smallClip(QStringLiteral("two.mp4"))});
         QTRY_VERIFY(h.controller.taskRunning);
         // Emptied and refilled while the first item runs.
         h.controller.inputFileArrayController->removeObjectsAtIndexes({0, 1});
         h.controller.exportBatch()->appendOutput(QStringLiteral("frame=2 time=00:00:00.80 bitrate=1\r"));
         QCOMPARE(h.controller.progressValue(), 0.8);
-        h.queue({clip(QStringLiteral("three.mp4"))});
+        h.queue({smallClip(QStringLiteral("three.mp4"))});
         release(tools.path(), QStringLiteral("one.mp4"));
         release(tools.path(), QStringLiteral("two.mp4"));
         QTRY_COMPARE(h.finished.count(), 1);
@@ -801,7 +800,7 @@ private Q_SLOTS:
     {
         QTemporaryDir tools;
         Harness h;
-        h.exportHeld(tools.path(), {clip(QStringLiteral("one.mp4"))});
+        h.exportHeld(tools.path(), {smallClip(QStringLiteral("one.mp4"))});
         QTRY_VERIFY(h.controller.taskRunning);
         h.controller.exportVideo();
         QCOMPARE(h.proposals.size(), 1);
@@ -816,7 +815,7 @@ private Q_SLOTS:
         {
             Harness h;
             h.watermark.setOption(WatermarkOptionText);
-            h.exportHeld(tools.path(), {clip(QStringLiteral("one.mp4"))});
+            h.exportHeld(tools.path(), {smallClip(QStringLiteral("one.mp4"))});
             QTRY_VERIFY(QFileInfo::exists(pid));
             QTRY_VERIFY(h.controller.taskRunning);
             const QString png = h.controller.tempFileName;
@@ -833,7 +832,7 @@ private Q_SLOTS:
         // The controller going away mid-batch stops ffmpeg as well.
         {
             Harness h;
-            h.exportHeld(tools.path(), {clip(QStringLiteral("one.mp4"))});
+            h.exportHeld(tools.path(), {smallClip(QStringLiteral("one.mp4"))});
             QTRY_VERIFY(h.controller.taskRunning);
             QTRY_VERIFY(processExists(pid));
         }

@@ -18,6 +18,8 @@
 
 #include <sys/types.h>
 
+using Fixtures::smallClip;
+
 namespace {
 
 using Job = ExportBatch::Job;
@@ -69,11 +71,6 @@ Job jobFor(const QString &input, const QString &output, bool replace = false)
     job.outputPath = output;
     job.replace = replace;
     return job;
-}
-
-QString clip(const QString &name, double seconds = 1.0)
-{
-    return Fixtures::makeClip(name, 160, 90, seconds);
 }
 
 } // namespace
@@ -150,7 +147,8 @@ private Q_SLOTS:
         QTemporaryDir out;
         const QString one = QDir(out.path()).filePath(QStringLiteral("one.mp4"));
         const QString two = QDir(out.path()).filePath(QStringLiteral("two.mp4"));
-        ExportBatch batch({jobFor(clip(QStringLiteral("one.mp4")), one), jobFor(clip(QStringLiteral("two.mp4"), 2.0), two)},
+        ExportBatch batch({jobFor(smallClip(QStringLiteral("one.mp4")), one),
+                           jobFor(smallClip(QStringLiteral("two.mp4"), 2.0), two)},
                           commandsOf(Fixtures::ffmpegExecutable(), {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"}));
         QStringList events;
         connect(&batch, &ExportBatch::itemStarted, this, [&](qsizetype i) { events << QStringLiteral("start %1").arg(i); });
@@ -197,7 +195,7 @@ private Q_SLOTS:
         QTemporaryDir out;
         const QString output = QDir(out.path()).filePath(QStringLiteral("one(converted).mov"));
         QVERIFY(TestFiles::write(output, "earlier"));
-        ExportBatch batch({jobFor(clip(QStringLiteral("one.mp4")), output, true)},
+        ExportBatch batch({jobFor(smallClip(QStringLiteral("one.mp4")), output, true)},
                           commandsOf(standIn(tools.path(), body)));
         QSignalSpy finished(&batch, &ExportBatch::batchFinished);
         batch.start();
@@ -227,7 +225,7 @@ private Q_SLOTS:
         QTemporaryDir tools;
         QTemporaryDir files;
         const QString input = QDir(files.path()).filePath(QStringLiteral("clip.mp4"));
-        QVERIFY(QFile::copy(clip(QStringLiteral("one.mp4")), input));
+        QVERIFY(QFile::copy(smallClip(QStringLiteral("one.mp4")), input));
         const Job job = jobFor(input, QDir(files.path()).filePath(QStringLiteral("out.mov")));
         QCOMPARE(job.item->width(), 160);
 
@@ -287,8 +285,9 @@ private Q_SLOTS:
             command.temporaryFile = png;
             return command;
         };
-        ExportBatch batch({jobFor(clip(QStringLiteral("one.mp4")), output, true),
-                           jobFor(clip(QStringLiteral("two.mp4")), QDir(out.path()).filePath(QStringLiteral("two.mov")))},
+        ExportBatch batch({jobFor(smallClip(QStringLiteral("one.mp4")), output, true),
+                           jobFor(smallClip(QStringLiteral("two.mp4")),
+                                  QDir(out.path()).filePath(QStringLiteral("two.mov")))},
                           builder);
         QSignalSpy finished(&batch, &ExportBatch::batchFinished);
         batch.start();
@@ -324,7 +323,8 @@ private Q_SLOTS:
         QTemporaryDir tools;
         QTemporaryDir out;
         const QString hanging = standIn(tools.path(), QStringLiteral("sleep 30"));
-        ExportBatch batch({jobFor(clip(QStringLiteral("one.mp4")), QDir(out.path()).filePath(QStringLiteral("one.mov")))},
+        ExportBatch batch({jobFor(smallClip(QStringLiteral("one.mp4")),
+                                  QDir(out.path()).filePath(QStringLiteral("one.mov")))},
                           commandsOf(hanging));
         batch.setEncoderQuery(hanging);
         QSignalSpy started(&batch, &ExportBatch::itemStarted);

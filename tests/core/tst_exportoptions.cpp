@@ -1,11 +1,12 @@
-#include "common/TestMain.h"
+#include "common/GuiTestMain.h"
 
-#include "core/AppController.h"
 #include "core/Array+Extensions.h"
+#include "core/ExportChecks.h"
 #include "core/FfmpegOutput.h"
 #include "core/String+Extensions.h"
 #include "mediainfo/MetadataKeys.h"
 #include "platform/FfmpegEncoders.h"
+#include "platform/MainBundle.h"
 #include "platform/PathExtensions.h"
 #include "platform/PrivateTemporaryDirectory.h"
 
@@ -136,7 +137,8 @@ private Q_SLOTS:
         QCOMPARE(FfmpegEncoders::parseEncoderList(text), (QSet<QString>{"libx264", "aac"}));
         QVERIFY(FfmpegEncoders::parseEncoderList(QStringLiteral("garbage")).isEmpty());
 
-        const QSet<QString> real = FfmpegEncoders::encodersOf(AppController::locateFfmpeg());
+        const QString ffmpeg = MainBundle::pathForAuxiliaryExecutable(QStringLiteral("ffmpeg"));
+        const QSet<QString> real = FfmpegEncoders::encodersOf(ffmpeg);
         QVERIFY(real.contains(QStringLiteral("aac")));
         QVERIFY(real.contains(QStringLiteral("libx264")));
         QVERIFY(FfmpegEncoders::encodersOf(QStringLiteral("/nonexistent/ffmpeg")).isEmpty());
@@ -180,11 +182,11 @@ private Q_SLOTS:
                  QStringLiteral("/out/x.m4v"));
         // A confirmed save path gives the folder and the name without its extension.
         QCOMPARE(PathExtensions::deletingLastPathComponent(QStringLiteral("/Out/Filename.mov")), QStringLiteral("/Out"));
-        QCOMPARE(AppController::outputNameFromPath(QStringLiteral("/Out/Filename.mov")), QStringLiteral("Filename"));
-        QCOMPARE(AppController::outputNameFromPath(QStringLiteral("/Out/Filename.final")), QStringLiteral("Filename"));
+        QCOMPARE(outputNameFromPath(QStringLiteral("/Out/Filename.mov")), QStringLiteral("Filename"));
+        QCOMPARE(outputNameFromPath(QStringLiteral("/Out/Filename.final")), QStringLiteral("Filename"));
         // A typed name that starts with its only full stop keeps it.
-        QCOMPARE(AppController::outputNameFromPath(QStringLiteral("/Out/.hidden")), QStringLiteral(".hidden"));
-        QCOMPARE(AppController::outputNameFromPath(QStringLiteral("/Out/.hidden.mov")), QStringLiteral(".hidden"));
+        QCOMPARE(outputNameFromPath(QStringLiteral("/Out/.hidden")), QStringLiteral(".hidden"));
+        QCOMPARE(outputNameFromPath(QStringLiteral("/Out/.hidden.mov")), QStringLiteral(".hidden"));
     }
 
     void temporaryPaths()
@@ -487,7 +489,7 @@ private Q_SLOTS:
         };
         QStringList queue = absolute(inputs);
         queue << root.filePath(QStringLiteral("in/hidden.mov"));
-        const QString message = AppController::exportConflict(absolute(inputs), absolute(outputs), queue, outputName);
+        const QString message = ExportChecks::exportConflict(absolute(inputs), absolute(outputs), queue, outputName);
         if (mentions.isEmpty())
             QCOMPARE(message, QString());
         else
@@ -495,5 +497,5 @@ private Q_SLOTS:
     }
 };
 
-RQ_TEST_MAIN(TestExportOptions)
+RQ_GUI_TEST_MAIN(TestExportOptions)
 #include "tst_exportoptions.moc"

@@ -1,4 +1,4 @@
-#include "common/TestMain.h"
+#include "common/GuiTestMain.h"
 
 #include "core/TaskWrapper.h"
 #include "core/TaskWrapperController.h"
@@ -216,5 +216,5 @@ private Q_SLOTS:
     }
 };
 
-RQ_TEST_MAIN(TestExportProcess)
+RQ_GUI_TEST_MAIN(TestExportProcess)
 #include "tst_exportprocess.moc"

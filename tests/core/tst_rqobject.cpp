@@ -1,5 +1,5 @@
 #include "common/Fixtures.h"
-#include "common/TestMain.h"
+#include "common/GuiTestMain.h"
 
 #include "core/RQObject.h"
 #include "core/SOFileSizeFormatter.h"
@@ -268,5 +268,5 @@ private Q_SLOTS:
     }
 };
 
-RQ_TEST_MAIN(TestRQObject)
+RQ_GUI_TEST_MAIN(TestRQObject)
 #include "tst_rqobject.moc"

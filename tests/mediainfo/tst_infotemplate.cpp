@@ -1,4 +1,4 @@
-#include "common/TestMain.h"
+#include "common/GuiTestMain.h"
 
 #include "core/RQObject.h"
 #include "mediainfo/InfoTemplate.h"
@@ -152,5 +152,5 @@ private Q_SLOTS:
     }
 };
 
-RQ_TEST_MAIN(TestInfoTemplate)
+RQ_GUI_TEST_MAIN(TestInfoTemplate)
 #include "tst_infotemplate.moc"

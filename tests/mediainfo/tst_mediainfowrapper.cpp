@@ -1,5 +1,5 @@
 #include "common/Fixtures.h"
-#include "common/TestMain.h"
+#include "common/GuiTestMain.h"
 
 #include "mediainfo/MediaInfoWrapper.h"
 
@@ -71,5 +71,5 @@ private Q_SLOTS:
     }
 };
 
-RQ_TEST_MAIN(TestMediaInfoWrapper)
+RQ_GUI_TEST_MAIN(TestMediaInfoWrapper)
 #include "tst_mediainfowrapper.moc"

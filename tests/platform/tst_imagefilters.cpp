@@ -1,15 +1,23 @@
+#include "common/GuiTestMain.h"
 #include "common/TestImages.h"
-#include "common/TestMain.h"
 
 #include "platform/FilterPipeline.h"
 #include "platform/ImageFilters.h"
 #include "platform/LanczosScale.h"
+#include "platform/ParallelBands.h"
 
 #include <QImage>
+#include <QMutex>
+#include <QSemaphore>
+#include <QSet>
+#include <QThread>
+#include <QThreadPool>
 #include <QTransform>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using TestImages::patterned;
 
@@ -489,6 +497,51 @@ private Q_SLOTS:
                                         .arg(y).arg(x).arg(wide.pixel(x, y), 8, 16).arg(narrow.pixel(0, y), 8, 16)));
     }
 
+    // Every row is worked on exactly once, by the pool's threads, or by the
+    // calling thread alone while every thread of the pool is busy (a run
+    // that waited for the pool would never end).
+    void bandsCoverEveryRowOnce_data()
+    {
+        QTest::addColumn<bool>("poolBusy");
+        QTest::newRow("free pool") << false;
+        QTest::newRow("busy pool") << true;
+    }
+
+    void bandsCoverEveryRowOnce()
+    {
+        QFETCH(bool, poolBusy);
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int poolThreads = pool->maxThreadCount();
+        QSemaphore occupied;
+        QSemaphore release;
+        if (poolBusy) {
+            for (int i = 0; i < poolThreads; ++i)
+                pool->start([&] {
+                    occupied.release();
+                    release.acquire();
+                });
+            occupied.acquire(poolThreads);
+        }
+        const int count = 997;
+        std::vector<std::atomic<int>> hits(count);
+        QSet<QThread *> threads;
+        QMutex threadsMutex;
+        ParallelBands::run(count, 1000000, [&](int begin, int end) {
+            for (int y = begin; y < end; ++y)
+                ++hits[size_t(y)];
+            const QMutexLocker lock(&threadsMutex);
+            threads.insert(QThread::currentThread());
+        });
+        release.release(poolThreads);
+        pool->waitForDone();
+        for (int y = 0; y < count; ++y)
+            QCOMPARE(hits[size_t(y)].load(), 1);
+        if (poolBusy)
+            QCOMPARE(threads, QSet<QThread *>{QThread::currentThread()});
+        else if (poolThreads > 1)
+            QVERIFY(threads.size() > 1);
+    }
+
     // The pipeline pulls each band's rows through every step at once; the
     // result must be that of the steps run one after the other on whole
     // float images.
@@ -528,5 +581,5 @@ private Q_SLOTS:
     }
 };
 
-RQ_TEST_MAIN(TestImageFilters)
+RQ_GUI_TEST_MAIN(TestImageFilters)
 #include "tst_imagefilters.moc"

@@ -1,5 +1,5 @@
 #include "common/Fixtures.h"
-#include "common/TestMain.h"
+#include "common/GuiTestMain.h"
 #include "common/TestMovies.h"
 
 #include "player/CustomQTMovie.h"
@@ -192,5 +192,5 @@ private Q_SLOTS:
     }
 };
 
-RQ_TEST_MAIN(TestCustomQTMovie)
+RQ_GUI_TEST_MAIN(TestCustomQTMovie)
 #include "tst_customqtmovie.moc"

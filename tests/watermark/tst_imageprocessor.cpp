@@ -1,5 +1,5 @@
+#include "common/GuiTestMain.h"
 #include "common/TestImages.h"
-#include "common/TestMain.h"
 
 #include "platform/ImageRecipe.h"
 #include "platform/RecipeFilter.h"
@@ -415,5 +415,5 @@ private Q_SLOTS:
     }
 };
 
-RQ_TEST_MAIN(TestImageProcessor)
+RQ_GUI_TEST_MAIN(TestImageProcessor)
 #include "tst_imageprocessor.moc"

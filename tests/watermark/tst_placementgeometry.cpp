@@ -1,4 +1,4 @@
-#include "common/TestMain.h"
+#include "common/GuiTestMain.h"
 
 #include "watermark/PlacementGeometry.h"
 
@@ -343,5 +343,5 @@ private Q_SLOTS:
     }
 };
 
-RQ_TEST_MAIN(TestPlacementGeometry)
+RQ_GUI_TEST_MAIN(TestPlacementGeometry)
 #include "tst_placementgeometry.moc"

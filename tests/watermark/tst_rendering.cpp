@@ -1,4 +1,4 @@
-#include "common/TestMain.h"
+#include "common/GuiTestMain.h"
 
 #include "platform/Image.h"
 #include "platform/StyledText.h"
@@ -335,5 +335,5 @@ private Q_SLOTS:
     }
 };
 
-RQ_TEST_MAIN(TestRendering)
+RQ_GUI_TEST_MAIN(TestRendering)
 #include "tst_rendering.moc"

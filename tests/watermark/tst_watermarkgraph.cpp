@@ -1,5 +1,5 @@
 #include "common/Fixtures.h"
-#include "common/TestMain.h"
+#include "common/GuiTestMain.h"
 
 #include "core/WatermarkGraph.h"
 
@@ -155,5 +155,5 @@ private Q_SLOTS:
     }
 };
 
-RQ_TEST_MAIN(TestWatermarkGraph)
+RQ_GUI_TEST_MAIN(TestWatermarkGraph)
 #include "tst_watermarkgraph.moc"
