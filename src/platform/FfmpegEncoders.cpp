@@ -1,10 +1,19 @@
 #include "platform/FfmpegEncoders.h"
 
+#include "platform/FileStamp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QTimer>
+
+#include <optional>
 
 namespace FfmpegEncoders {
 
@@ -36,7 +45,66 @@ QStringList encoderListArguments()
     return {QStringLiteral("-hide_banner"), QStringLiteral("-encoders")};
 }
 
+// ffmpeg takes a good part of a second to list its encoders, so the last
+// answer is kept on disk for the executable as it is (its path, device,
+// inode, size and modification time): a later run asks again only when
+// the executable changed. An executable that gave no answer is not kept.
+QString storedListPath()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("ffmpeg-encoders"));
+}
+
+QString storedListKey(const QString &ffmpegPath)
+{
+    const FileStamp stamp = FileStamp::of(ffmpegPath);
+    if (ffmpegPath.isEmpty() || !stamp.exists)
+        return QString();
+    return QStringLiteral("1\t%1\t%2\t%3\t%4\t%5")
+        .arg(ffmpegPath)
+        .arg(stamp.device)
+        .arg(stamp.inode)
+        .arg(stamp.size)
+        .arg(stamp.modified);
+}
+
+std::optional<QSet<QString>> storedEncoders(const QString &ffmpegPath)
+{
+    const QString key = storedListKey(ffmpegPath);
+    const QString path = storedListPath();
+    if (key.isEmpty() || path.isEmpty())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QStringList lines = QString::fromUtf8(file.read(1 << 20)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.size() < 2 || lines.takeFirst() != key)
+        return std::nullopt;
+    return QSet<QString>(lines.begin(), lines.end());
+}
+
+void storeEncoders(const QString &ffmpegPath, const QSet<QString> &names)
+{
+    const QString key = storedListKey(ffmpegPath);
+    const QString path = storedListPath();
+    if (names.isEmpty() || key.isEmpty() || key.contains(QLatin1Char('\n')) || path.isEmpty()
+        || !QDir().mkpath(QFileInfo(path).absolutePath()))
+        return;
+    QStringList sorted(names.begin(), names.end());
+    sorted.sort();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write((key + QLatin1Char('\n') + sorted.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    file.commit();
+}
+
 } // namespace
+
+void forgetAnswers()
+{
+    knownEncoders().clear();
+}
 
 QSet<QString> parseEncoderList(const QString &text)
 {
@@ -63,6 +131,10 @@ QSet<QString> encodersOf(const QString &ffmpegPath)
     const auto it = known.constFind(ffmpegPath);
     if (it != known.constEnd())
         return it.value();
+    if (const auto stored = storedEncoders(ffmpegPath)) {
+        known.insert(ffmpegPath, *stored);
+        return *stored;
+    }
 
     QSet<QString> names;
     if (!ffmpegPath.isEmpty()) {
@@ -75,6 +147,7 @@ QSet<QString> encodersOf(const QString &ffmpegPath)
         else
             process.kill();
     }
+    storeEncoders(ffmpegPath, names);
     known.insert(ffmpegPath, names);
     return names;
 }
@@ -84,6 +157,11 @@ void askEncoders(const QString &ffmpegPath, QObject *context, const std::functio
     const auto it = knownEncoders().constFind(ffmpegPath);
     if (it != knownEncoders().constEnd()) {
         answer(it.value());
+        return;
+    }
+    if (const auto stored = storedEncoders(ffmpegPath)) {
+        knownEncoders().insert(ffmpegPath, *stored);
+        answer(*stored);
         return;
     }
     // One question per executable at a time: a later ask waits for the
@@ -103,8 +181,10 @@ void askEncoders(const QString &ffmpegPath, QObject *context, const std::functio
         QSet<QString> names;
         if (answered && process->exitStatus() == QProcess::NormalExit)
             names = parseEncoderList(QString::fromUtf8(process->readAll()));
-        if (answered)
+        if (answered) {
+            storeEncoders(ffmpegPath, names);
             knownEncoders().insert(ffmpegPath, names);
+        }
         process->disconnect();
         if (process->state() != QProcess::NotRunning)
             process->kill();

@@ -8,7 +8,8 @@
 class QObject;
 
 // The encoders an ffmpeg executable offers, asked once per executable path
-// ("ffmpeg -hide_banner -encoders") and remembered for the rest of the run.
+// ("ffmpeg -hide_banner -encoders") and remembered for the rest of the run,
+// and on disk (in the user's cache folder) until the executable changes.
 namespace FfmpegEncoders {
 
 // The encoder names; empty when the executable could not be asked. Waits
@@ -21,6 +22,10 @@ QSet<QString> encodersOf(const QString &ffmpegPath);
 // is gone by then. Asks made while the executable is being asked share its
 // one answer.
 void askEncoders(const QString &ffmpegPath, QObject *context, const std::function<void(const QSet<QString> &)> &answer);
+
+// Forgets the answers of this run, as if a new run started; the one kept on
+// disk stays.
+void forgetAnswers();
 
 // The names in the text of "ffmpeg -encoders" (the lines after " ------").
 QSet<QString> parseEncoderList(const QString &text);

@@ -8,7 +8,7 @@
 #include <QtTest>
 
 // Sets the process up as the application does (locale, names), but with the
-// settings in a private file, so a test never reads or writes the user's own
+// settings in a private file and a private cache folder, so a test never reads or writes the user's own
 // settings. Tests of the layers without widgets run on a QGuiApplication and
 // use RQ_GUI_TEST_MAIN; common/TestMain.h adds the widgets and the
 // application's registered defaults.
@@ -27,6 +27,9 @@ inline void openSettingsFile()
 
 inline void prepareProcess()
 {
+    // A private cache folder too, for this process and the programs it starts.
+    static QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     QCoreApplication::setOrganizationName(QStringLiteral("VideoWatermarkTests"));
     QCoreApplication::setApplicationName(QStringLiteral("VideoWatermarkTests"));
     ProcessLocale::prepareAfterApplication();

@@ -360,6 +360,34 @@ private Q_SLOTS:
         QCOMPARE(TestFiles::text(QDir(tools.path()).filePath(QStringLiteral("asks"))), QStringLiteral("asked\n"));
     }
 
+    // A later run takes the list kept on disk without asking ffmpeg, until
+    // the executable changes.
+    void encoderListKeptUntilTheExecutableChanges()
+    {
+        QTemporaryDir tools;
+        const QString asks = QDir(tools.path()).filePath(QStringLiteral("asks"));
+        const auto offering = [&tools](const QString &encoder) {
+            return standIn(tools.path(), QStringLiteral("echo asked >> \"$here/asks\"\n"
+                                                        "printf ' ------\\n A..... %1  Encoder\\n'")
+                                             .arg(encoder));
+        };
+        const QString counted = offering(QStringLiteral("aac"));
+        QCOMPARE(FfmpegEncoders::encodersOf(counted), (QSet<QString>{QStringLiteral("aac")}));
+
+        FfmpegEncoders::forgetAnswers();
+        QSet<QString> again;
+        QObject context;
+        FfmpegEncoders::askEncoders(counted, &context, [&again](const QSet<QString> &names) { again = names; });
+        QCOMPARE(again, (QSet<QString>{QStringLiteral("aac")}));
+        QCOMPARE(TestFiles::text(asks), QStringLiteral("asked\n"));
+
+        QTest::qWait(20); // a modification time of its own
+        QCOMPARE(offering(QStringLiteral("libfaac")), counted);
+        FfmpegEncoders::forgetAnswers();
+        QCOMPARE(FfmpegEncoders::encodersOf(counted), (QSet<QString>{QStringLiteral("libfaac")}));
+        QCOMPARE(TestFiles::text(asks), QStringLiteral("asked\nasked\n"));
+    }
+
     // A signal to export-bench mid-export ends it as quitting does: ffmpeg
     // stopped, nothing under the output's name, no watermark image left. A
     // SIGKILL cleans nothing up, yet ffmpeg goes with it.
