@@ -3,7 +3,8 @@
 #
 # 1. A batch of 10 two-second 640x360 clips exported through the application's
 #    export driver (export-bench) against the same ffmpeg commands run one by
-#    one by a shell loop: five rounds each, alternating, medians compared.
+#    one by a shell loop: seven rounds each, alternating (which one goes first
+#    changes each round), medians compared.
 #    Prints the shell loop (reference), the driver's batch from confirmation
 #    to end (reference: within 2% of the loop) and the whole export-bench
 #    process, start-up and exit included, as a ratio of the loop
@@ -25,6 +26,7 @@ set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-$ROOT/build}
 OPTION=${2:-0}
+ROUNDS=7
 [ $# -ge 2 ] && shift 2 || shift $#
 BENCH="$BUILD/bench/export-bench"
 for program in export-bench first-window bare-window; do
@@ -53,21 +55,32 @@ mkdir -p "$WORK/commands"
 "$BENCH" --option "$OPTION" --out "$WORK/out" --replace --commands "$WORK/commands/commands.sh" "$@" "$WORK"/in/*.mp4 >/dev/null 2>&1
 
 : >"$WORK/driver" ; : >"$WORK/batch" ; : >"$WORK/loop"
-round=1
-while [ $round -le 5 ]; do
+run_driver() {
     rm -rf "$WORK/out" && mkdir -p "$WORK/out" # each round writes new files
     start=$(now)
     "$BENCH" --option "$OPTION" --out "$WORK/out" --replace "$@" "$WORK"/in/*.mp4 >"$WORK/report" 2>/dev/null
     end=$(now)
     elapsed "$start" "$end" >>"$WORK/driver"
     sed -n 's/^batch\t//p' "$WORK/report" >>"$WORK/batch"
-
+}
+run_loop() {
+    rm -rf "$WORK/out" && mkdir -p "$WORK/out"
     start=$(now)
     while IFS= read -r command; do
         eval "$command" </dev/null >/dev/null 2>&1
     done <"$WORK/commands/commands.sh"
     end=$(now)
     elapsed "$start" "$end" >>"$WORK/loop"
+}
+# Which of the two goes first changes from round to round, so that neither
+# always follows the other.
+round=1
+while [ $round -le $ROUNDS ]; do
+    if [ $((round % 2)) -eq 1 ]; then
+        run_driver "$@"; run_loop
+    else
+        run_loop; run_driver "$@"
+    fi
     round=$((round + 1))
 done
 
@@ -103,7 +116,7 @@ batch=$(median <"$WORK/batch")
 bare=$(median <"$WORK/bare-window")
 first=$(median <"$WORK/first-window")
 whole=$(ratio "$driver" "$loop")
-printf 'export option %s, 10 clips of 2 s 640x360, median of 5 rounds; %s cores\n' "$OPTION" "$(nproc)"
+printf 'export option %s, 10 clips of 2 s 640x360, median of %s rounds; %s cores\n' "$OPTION" "$ROUNDS" "$(nproc)"
 [ $# -gt 0 ] && printf 'watermark: %s\n' "$*"
 printf '%-44s %8.3f s\n' "plain ffmpeg, shell loop" "$loop"
 printf '%-44s %8.3f s  %6.3fx  (reference: within 2%%)\n' "driver, batch (confirm to end)" "$batch" "$(ratio "$batch" "$loop")"
