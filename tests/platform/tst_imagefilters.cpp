@@ -539,7 +539,7 @@ private Q_SLOTS:
         if (poolBusy)
             QCOMPARE(threads, QSet<QThread *>{QThread::currentThread()});
         else if (poolThreads > 1)
-            QVERIFY(threads.size() > 1);
+            QVERIFY(!threads.contains(QThread::currentThread()));
     }
 
     // The pipeline pulls each band's rows through every step at once; the
