@@ -3,8 +3,10 @@
 #
 # 1. A batch of 10 two-second 640x360 clips exported through the application's
 #    export driver (export-bench) against the same ffmpeg commands run one by
-#    one by a shell loop: seven rounds each, alternating (which one goes first
-#    changes each round), medians compared.
+#    one by a shell loop: nine rounds each, alternating (which one goes first
+#    changes each round). The times printed are medians; each ratio is the
+#    median of the nine rounds' own ratios, so that a slow spell of the
+#    machine weighs on both sides of a round alike.
 #    Prints the shell loop (reference), the driver's batch from confirmation
 #    to end (reference: within 2% of the loop) and the whole export-bench
 #    process, start-up and exit included, as a ratio of the loop
@@ -26,7 +28,7 @@ set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-$ROOT/build}
 OPTION=${2:-0}
-ROUNDS=7
+ROUNDS=9
 [ $# -ge 2 ] && shift 2 || shift $#
 BENCH="$BUILD/bench/export-bench"
 for program in export-bench first-window bare-window; do
@@ -113,13 +115,16 @@ fi
 loop=$(median <"$WORK/loop")
 driver=$(median <"$WORK/driver")
 batch=$(median <"$WORK/batch")
+# The median of the rounds' ratios of a column to the loop.
+paired() { paste "$1" "$WORK/loop" | awk '{ printf "%.6f\n", $1 / $2 }' | median; }
 bare=$(median <"$WORK/bare-window")
 first=$(median <"$WORK/first-window")
-whole=$(ratio "$driver" "$loop")
+whole=$(paired "$WORK/driver" | xargs printf '%.3f')
+batchratio=$(paired "$WORK/batch" | xargs printf '%.3f')
 printf 'export option %s, 10 clips of 2 s 640x360, median of %s rounds; %s cores\n' "$OPTION" "$ROUNDS" "$(nproc)"
 [ $# -gt 0 ] && printf 'watermark: %s\n' "$*"
 printf '%-44s %8.3f s\n' "plain ffmpeg, shell loop" "$loop"
-printf '%-44s %8.3f s  %6.3fx  (reference: within 2%%)\n' "driver, batch (confirm to end)" "$batch" "$(ratio "$batch" "$loop")"
+printf '%-44s %8.3f s  %6.3fx  (reference: within 2%%)\n' "driver, batch (confirm to end)" "$batch" "$batchratio"
 printf '%-44s %8.3f s  %6.3fx  (target: at most 1.05x)\n' "driver, whole export-bench process" "$driver" "$whole"
 printf 'start-up to the first painted window, median of 15 rounds on %s\n' "$DISPLAY_KIND"
 printf '%-44s %8.3f s\n' "bare Qt Widgets window" "$bare"
