@@ -1,5 +1,7 @@
 #include "platform/FfmpegLibraries.h"
 
+#include "platform/LibraryLoader.h"
+
 #include <QLibrary>
 #include <QLoggingCategory>
 
@@ -13,10 +15,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <atomic>
 #include <cerrno>
 #include <cmath>
-#include <mutex>
 #include <type_traits>
 
 Q_LOGGING_CATEGORY(lcFfmpegLibraries, "media.ffmpeg", QtWarningMsg)
@@ -71,23 +71,6 @@ struct Functions
 #undef FFMPEG_FUNCTION_POINTER
 };
 
-struct Loader
-{
-    std::mutex mutex;
-    bool tried = false;
-    QString formatFileName = QStringLiteral("libavformat.so.%1").arg(LIBAVFORMAT_VERSION_MAJOR);
-    QString error;
-    Functions functions;
-    std::atomic<const Functions *> usable{nullptr};
-};
-
-Loader &loader()
-{
-    // Never destroyed: a thumbnail may still be made on a worker thread while
-    // the process ends, and the libraries are never unloaded.
-    static Loader *instance = new Loader;
-    return *instance;
-}
 
 // Loads one library, resolves its functions and checks that its major
 // version is the one this program was built with (its structures' layout
@@ -142,13 +125,17 @@ QString loadFunctions(const QString &formatFileName, Functions &functions)
 
 #undef FFMPEG_RESOLVE
 
+LibraryLoader<Functions> &loader()
+{
+    static auto *instance = new LibraryLoader<Functions>(
+        QStringLiteral("libavformat.so.%1").arg(LIBAVFORMAT_VERSION_MAJOR), loadFunctions, lcFfmpegLibraries,
+        "FFmpeg's libraries");
+    return *instance;
+}
+
 const Functions *functions()
 {
-    Loader &state = loader();
-    if (const Functions *loaded = state.usable.load(std::memory_order_acquire))
-        return loaded;
-    FfmpegLibraries::load();
-    return state.usable.load(std::memory_order_acquire);
+    return loader().functions();
 }
 
 // Calls the library's function, or without it fails by its kind of result:
@@ -174,34 +161,17 @@ auto call(Arguments... arguments)
 
 bool FfmpegLibraries::load()
 {
-    Loader &state = loader();
-    std::lock_guard lock(state.mutex);
-    if (!state.tried) {
-        state.tried = true;
-        state.error = loadFunctions(state.formatFileName, state.functions);
-        if (state.error.isEmpty())
-            state.usable.store(&state.functions, std::memory_order_release);
-        else
-            qCWarning(lcFfmpegLibraries, "FFmpeg's libraries could not be loaded: %s", qPrintable(state.error));
-    }
-    return state.error.isEmpty();
+    return loader().load();
 }
 
 QString FfmpegLibraries::errorString()
 {
-    Loader &state = loader();
-    std::lock_guard lock(state.mutex);
-    return state.error;
+    return loader().errorString();
 }
 
 bool FfmpegLibraries::setFormatFileName(const QString &fileName)
 {
-    Loader &state = loader();
-    std::lock_guard lock(state.mutex);
-    if (state.tried)
-        return false;
-    state.formatFileName = fileName;
-    return true;
+    return loader().setFileName(fileName);
 }
 
 // ---- the functions of the libraries that the program calls ----

@@ -1,12 +1,13 @@
 #include "platform/MpvLibrary.h"
 
+#include "platform/LibraryLoader.h"
+
 #include <QLibrary>
 #include <QLoggingCategory>
 
 #include <mpv/client.h>
 #include <mpv/render.h>
 
-#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -48,24 +49,6 @@ struct Functions
 #undef MPV_FUNCTION_POINTER
 };
 
-struct Loader
-{
-    std::mutex mutex;
-    bool tried = false;
-    QString fileName = QStringLiteral("libmpv.so.2");
-    QString error;
-    Functions functions;
-    std::atomic<const Functions *> usable{nullptr};
-};
-
-Loader &loader()
-{
-    // Never destroyed: a load in the background may still run while the
-    // process ends, and the library is never unloaded.
-    static Loader *instance = new Loader;
-    return *instance;
-}
-
 // Loads the library and resolves every function, or says why it cannot.
 QString loadFunctions(const QString &fileName, Functions &functions)
 {
@@ -94,13 +77,16 @@ QString loadFunctions(const QString &fileName, Functions &functions)
     return QString();
 }
 
+LibraryLoader<Functions> &loader()
+{
+    static auto *instance = new LibraryLoader<Functions>(QStringLiteral("libmpv.so.2"), loadFunctions, lcMpvLibrary,
+                                                         "libmpv");
+    return *instance;
+}
+
 const Functions *functions()
 {
-    Loader &state = loader();
-    if (const Functions *loaded = state.usable.load(std::memory_order_acquire))
-        return loaded;
-    MpvLibrary::load();
-    return state.usable.load(std::memory_order_acquire);
+    return loader().functions();
 }
 
 // Calls the library's function, or gives the failure value without it.
@@ -122,17 +108,7 @@ void callIfLoaded(Arguments... arguments)
 
 bool MpvLibrary::load()
 {
-    Loader &state = loader();
-    std::lock_guard lock(state.mutex);
-    if (!state.tried) {
-        state.tried = true;
-        state.error = loadFunctions(state.fileName, state.functions);
-        if (state.error.isEmpty())
-            state.usable.store(&state.functions, std::memory_order_release);
-        else
-            qCWarning(lcMpvLibrary, "libmpv could not be loaded: %s", qPrintable(state.error));
-    }
-    return state.error.isEmpty();
+    return loader().load();
 }
 
 void MpvLibrary::loadInBackground()
@@ -143,19 +119,12 @@ void MpvLibrary::loadInBackground()
 
 QString MpvLibrary::errorString()
 {
-    Loader &state = loader();
-    std::lock_guard lock(state.mutex);
-    return state.error;
+    return loader().errorString();
 }
 
 bool MpvLibrary::setFileName(const QString &fileName)
 {
-    Loader &state = loader();
-    std::lock_guard lock(state.mutex);
-    if (state.tried)
-        return false;
-    state.fileName = fileName;
-    return true;
+    return loader().setFileName(fileName);
 }
 
 // ---- the functions of libmpv that the program calls ----
