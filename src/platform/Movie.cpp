@@ -506,10 +506,13 @@ void Movie::stepBackward()
     const double predicted = frameDuration() > 0.0 ? frameFromShown(-1) : m_time;
     // libmpv steps back from where its clock stands; at the end of the file,
     // or with a seek or step still under way, that is not the frame shown:
-    // go to the frame before it by a seek.
+    // go to the frame before it by a seek. So too from the last frame: libmpv
+    // reads on past it and may reach the end of the file at any moment, and
+    // a back step taken then does nothing.
     const bool clockOnShownFrame = m_pending == Pending::None && !m_atEnd && !m_eofReached
                                    && m_mpvTime <= lastFrameSeconds() + timeSlack();
-    if (!m_loaded || !clockOnShownFrame) {
+    const bool onLastFrame = shownFrame() >= lastFrameSeconds() - timeSlack();
+    if (!m_loaded || !clockOnShownFrame || onLastFrame) {
         seekSeconds(predicted, predicted, true);
         return;
     }
