@@ -125,33 +125,6 @@ QSet<QString> parseEncoderList(const QString &text)
     return names;
 }
 
-QSet<QString> encodersOf(const QString &ffmpegPath)
-{
-    QHash<QString, QSet<QString>> &known = knownEncoders();
-    const auto it = known.constFind(ffmpegPath);
-    if (it != known.constEnd())
-        return it.value();
-    if (const auto stored = storedEncoders(ffmpegPath)) {
-        known.insert(ffmpegPath, *stored);
-        return *stored;
-    }
-
-    QSet<QString> names;
-    if (!ffmpegPath.isEmpty()) {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.setStandardInputFile(QProcess::nullDevice());
-        process.start(ffmpegPath, encoderListArguments());
-        if (process.waitForFinished(EncoderListTimeoutMs) && process.exitStatus() == QProcess::NormalExit)
-            names = parseEncoderList(QString::fromUtf8(process.readAll()));
-        else
-            process.kill();
-    }
-    storeEncoders(ffmpegPath, names);
-    known.insert(ffmpegPath, names);
-    return names;
-}
-
 void askEncoders(const QString &ffmpegPath, QObject *context, const std::function<void(const QSet<QString> &)> &answer)
 {
     const auto it = knownEncoders().constFind(ffmpegPath);

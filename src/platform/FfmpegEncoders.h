@@ -12,10 +12,6 @@ class QObject;
 // and on disk (in the user's cache folder) until the executable changes.
 namespace FfmpegEncoders {
 
-// The encoder names; empty when the executable could not be asked. Waits
-// for the answer (up to 10 s): never on the window's thread.
-QSet<QString> encodersOf(const QString &ffmpegPath);
-
 // Hands the encoder names to answer without waiting: at once when this
 // executable was asked before, else from the event loop once it has
 // answered (or after 10 s, with none). Nothing is handed over when context

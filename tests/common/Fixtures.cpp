@@ -1,5 +1,7 @@
 #include "common/Fixtures.h"
 
+#include "platform/FfmpegEncoders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,8 +10,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace Fixtures {
 
@@ -228,6 +232,15 @@ QImage firstFrame(const QString &video)
     if (!dir.isValid() || !runFfmpeg({QStringLiteral("-i"), video, QStringLiteral("-frames:v"), QStringLiteral("1"), png}))
         return QImage();
     return QImage(png);
+}
+
+QSet<QString> encodersAnswered(const QString &ffmpegPath)
+{
+    std::optional<QSet<QString>> answered;
+    QObject context;
+    FfmpegEncoders::askEncoders(ffmpegPath, &context, [&answered](const QSet<QString> &names) { answered = names; });
+    QTest::qWaitFor([&answered] { return answered.has_value(); }, 15000);
+    return answered.value_or(QSet<QString>());
 }
 
 } // namespace Fixtures

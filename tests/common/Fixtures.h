@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QMap>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -69,5 +70,9 @@ QMap<QString, QString> formatTags(const QString &path);
 // The first frame of a video as ffmpeg decodes it (turned upright), or a null
 // image.
 QImage firstFrame(const QString &video);
+
+// The encoders that FfmpegEncoders::askEncoders() hands over for the
+// executable, waited for in the event loop (up to 15 s).
+QSet<QString> encodersAnswered(const QString &ffmpegPath);
 
 } // namespace Fixtures

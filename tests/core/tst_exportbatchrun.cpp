@@ -372,7 +372,7 @@ private Q_SLOTS:
                                              .arg(encoder));
         };
         const QString counted = offering(QStringLiteral("aac"));
-        QCOMPARE(FfmpegEncoders::encodersOf(counted), (QSet<QString>{QStringLiteral("aac")}));
+        QCOMPARE(Fixtures::encodersAnswered(counted), (QSet<QString>{QStringLiteral("aac")}));
 
         FfmpegEncoders::forgetAnswers();
         QSet<QString> again;
@@ -384,7 +384,7 @@ private Q_SLOTS:
         QTest::qWait(20); // a modification time of its own
         QCOMPARE(offering(QStringLiteral("libfaac")), counted);
         FfmpegEncoders::forgetAnswers();
-        QCOMPARE(FfmpegEncoders::encodersOf(counted), (QSet<QString>{QStringLiteral("libfaac")}));
+        QCOMPARE(Fixtures::encodersAnswered(counted), (QSet<QString>{QStringLiteral("libfaac")}));
         QCOMPARE(TestFiles::text(asks), QStringLiteral("asked\nasked\n"));
     }
 

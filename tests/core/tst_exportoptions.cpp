@@ -1,3 +1,4 @@
+#include "common/Fixtures.h"
 #include "common/GuiTestMain.h"
 
 #include "core/Array+Extensions.h"
@@ -138,10 +139,10 @@ private Q_SLOTS:
         QVERIFY(FfmpegEncoders::parseEncoderList(QStringLiteral("garbage")).isEmpty());
 
         const QString ffmpeg = MainBundle::pathForAuxiliaryExecutable(QStringLiteral("ffmpeg"));
-        const QSet<QString> real = FfmpegEncoders::encodersOf(ffmpeg);
+        const QSet<QString> real = Fixtures::encodersAnswered(ffmpeg);
         QVERIFY(real.contains(QStringLiteral("aac")));
         QVERIFY(real.contains(QStringLiteral("libx264")));
-        QVERIFY(FfmpegEncoders::encodersOf(QStringLiteral("/nonexistent/ffmpeg")).isEmpty());
+        QVERIFY(Fixtures::encodersAnswered(QStringLiteral("/nonexistent/ffmpeg")).isEmpty());
     }
 
     void names_data()
