@@ -17,6 +17,10 @@ constexpr std::array<int, 3> CaughtSignals{SIGTERM, SIGINT, SIGHUP};
 // The write end of the socket pair; the only thing the handler touches.
 volatile sig_atomic_t g_writeEnd = -1;
 
+// What each signal did before it was caught, put back when the object goes.
+std::array<struct sigaction, CaughtSignals.size()> g_previousActions{};
+std::array<bool, CaughtSignals.size()> g_caught{};
+
 void onTerminationSignal(int signalNumber)
 {
     const int savedErrno = errno;
@@ -44,8 +48,13 @@ TerminationSignals *TerminationSignals::install(QObject *parent)
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signalNumber : CaughtSignals)
-        ::sigaction(signalNumber, &action, nullptr);
+    for (std::size_t i = 0; i < CaughtSignals.size(); ++i) {
+        // A signal the program was started ignoring (SIGHUP under nohup,
+        // SIGINT in a script's background job) stays ignored.
+        g_caught[i] = ::sigaction(CaughtSignals[i], nullptr, &g_previousActions[i]) == 0
+                      && g_previousActions[i].sa_handler != SIG_IGN
+                      && ::sigaction(CaughtSignals[i], &action, nullptr) == 0;
+    }
     return handler;
 }
 
@@ -59,12 +68,12 @@ TerminationSignals::TerminationSignals(int readEnd, QObject *parent)
 
 TerminationSignals::~TerminationSignals()
 {
-    // Back to the default: a signal now ends the program at once.
-    struct sigaction action = {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    for (const int signalNumber : CaughtSignals)
-        ::sigaction(signalNumber, &action, nullptr);
+    // Back to what the signals did before (by default: end the program at once).
+    for (std::size_t i = 0; i < CaughtSignals.size(); ++i) {
+        if (g_caught[i])
+            ::sigaction(CaughtSignals[i], &g_previousActions[i], nullptr);
+        g_caught[i] = false;
+    }
     const int writeEnd = g_writeEnd;
     g_writeEnd = -1;
     ::close(writeEnd);

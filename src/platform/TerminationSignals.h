@@ -13,8 +13,9 @@ class TerminationSignals : public QObject
     Q_OBJECT
 
 public:
-    // Catches the three signals from now on; one object per process (null
-    // when they cannot be caught, or are already).
+    // Catches the three signals from now on, except those the program was
+    // started ignoring; one object per process (null when they cannot be
+    // caught, or are already).
     static TerminationSignals *install(QObject *parent = nullptr);
     ~TerminationSignals() override;
 

@@ -437,6 +437,26 @@ private Q_SLOTS:
             QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
         }
     }
+
+    // Started under nohup (SIGHUP ignored), export-bench does not end on a
+    // SIGHUP: the export goes on to its file.
+    void ignoredSignalStaysIgnored()
+    {
+        const QString longClip = Fixtures::makeClip(QStringLiteral("long.mp4"), 640, 360, 20.0);
+        QVERIFY(!longClip.isEmpty());
+        QTemporaryDir out;
+        QProcess bench;
+        bench.setChildProcessModifier([] { ::signal(SIGHUP, SIG_IGN); });
+        bench.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        bench.start(QStringLiteral(EXPORT_BENCH_EXECUTABLE), {"--option", "2", "--out", out.path(), longClip});
+        QVERIFY(bench.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!TestFiles::entries(out.path()).isEmpty(), 60000);
+        ::kill(pid_t(bench.processId()), SIGHUP);
+        QVERIFY(bench.waitForFinished(120000));
+        QCOMPARE(bench.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(bench.exitCode(), 0);
+        QVERIFY(QFileInfo(QDir(out.path()).filePath(QStringLiteral("long(converted).mp4"))).size() > 0);
+    }
 };
 
 RQ_TEST_MAIN(TestExportBatchRun)
