@@ -46,19 +46,20 @@ bool positiveFinite(double value)
 // ---------------------------------------------------------------------------
 // Menu and pop-up
 
-void AppController::insertMenuAction(QAction *sender)
+bool AppController::insertMenuAction(QAction *sender)
 {
     const int tag = sender ? sender->data().toInt() : 0;
+    bool added = true;
     if (tag == ImageItemTag)
-        addImageWatermark();
+        added = addImageWatermark();
     else
         addTextWatermark();
 
     if (!sender)
-        return;
+        return added;
     if (tag == TextItemTag) {
         sender->setEnabled(false);
-        return;
+        return added;
     }
     for (QObject *owner : sender->associatedObjects()) {
         auto *menu = qobject_cast<QMenu *>(owner);
@@ -69,6 +70,7 @@ void AppController::insertMenuAction(QAction *sender)
                 item->setEnabled(true);
         }
     }
+    return added;
 }
 
 void AppController::setWatermarkOption(std::int64_t option)
@@ -104,7 +106,7 @@ QString AppController::imageFileFilter()
     return QObject::tr("Images (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 
-void AppController::addImageWatermark()
+bool AppController::addImageWatermark()
 {
     QFileDialog panel(parentWindow, IMAGE_PANEL_TITLE);
     panel.setObjectName(QStringLiteral("imageWatermarkOpenPanel"));
@@ -130,7 +132,7 @@ void AppController::addImageWatermark()
     else if (panel.exec() == QDialog::Accepted)
         chosen = panel.selectedFiles().value(0);
     if (chosen.isEmpty())
-        return;
+        return false;
 
     // A file that does not decode, or only in part, is refused: the previous
     // watermark stays.
@@ -144,7 +146,7 @@ void AppController::addImageWatermark()
         m_watermarkMessage = MessageSheet::open(parentWindow, QStringLiteral("watermarkMessage"), QMessageBox::Warning,
                                                 text, informative);
         Q_EMIT watermarkMessageShown(text, informative);
-        return;
+        return false;
     }
 
     watermarkFile = chosen;
@@ -154,6 +156,7 @@ void AppController::addImageWatermark()
     if (watermarkOption != ImageItemTag)
         setWatermarkOption(ImageItemTag);
     updateImageView();
+    return true;
 }
 
 QMessageBox *AppController::watermarkMessage() const

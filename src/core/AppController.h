@@ -305,12 +305,14 @@ public:
     // ---- watermark actions (AppController+Watermark) ----
     // The watermark menu's action: its item's tag (QAction::data()) 1 adds an
     // image watermark, any other a text watermark; then the text item (tag 2)
-    // is disabled when it was the sender, else enabled again.
-    void insertMenuAction(QAction *sender);
+    // is disabled when it was the sender, else enabled again. Whether a
+    // watermark was added.
+    bool insertMenuAction(QAction *sender);
     void addTextWatermark();
     // Asks for an image file ("Image Watermark") and lays it out. A cancelled
-    // panel, or a file that does not decode (with a message), changes nothing.
-    void addImageWatermark();
+    // panel, or a file that does not decode (with a message), changes nothing
+    // (and gives false).
+    bool addImageWatermark();
     // Marks the pop-up's item at index `option` (1 image, 2 text) and no other.
     void setWatermarkOption(std::int64_t option);
     // Lays the active watermark out again over the selected item; before the

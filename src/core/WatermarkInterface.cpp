@@ -52,10 +52,9 @@ void build(AppController *appController, WatermarkController *watermarkControlle
     // action itself rather than triggering the menu item, which adding the
     // text watermark has disabled.
     const auto add = [appController, watermarkController](QAction *item) {
-        appController->insertMenuAction(item);
+        if (!appController->insertMenuAction(item))
+            return; // nothing added (a cancelled choice, a file that does not decode)
         const bool image = item->data().toInt() == 1;
-        if (watermarkController->option() != (image ? WatermarkOptionImage : WatermarkOptionText))
-            return; // nothing added (a cancelled choice, no item to lay it on)
         QWidget *panel = image ? watermarkController->imageWatermarkPanel : watermarkController->textWatermarkPanel;
         if (panel && panel->isVisible())
             KeyboardAccess::activatePanel(panel);

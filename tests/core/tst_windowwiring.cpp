@@ -1,5 +1,6 @@
 #include "common/Fixtures.h"
 #include "common/KeyboardWalk.h"
+#include "common/TestFiles.h"
 #include "common/TestItems.h"
 #include "common/TestMain.h"
 
@@ -348,6 +349,45 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::activeWindow(), ui.mainWindow);
         if (panel == QStringLiteral("inspectorPanel"))
             QVERIFY(ui.inspectorController->isClosed());
+    }
+
+    // With an image watermark shown, a second Add Image Watermark that adds
+    // nothing (the choice cancelled, or a file that does not decode) leaves
+    // the keyboard where it was.
+    void imageChoiceThatAddsNothingLeavesTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("cancelled") << true;
+        QTest::newRow("not an image") << false;
+    }
+
+    void imageChoiceThatAddsNothingLeavesTheKeyboard()
+    {
+        QFETCH(bool, cancelled);
+        MainInterface ui;
+        showWithAClip(ui);
+        if (QTest::currentTestFailed())
+            return;
+        QTemporaryDir dir;
+        const QString logo = dir.filePath(QStringLiteral("logo.png"));
+        QImage(120, 60, QImage::Format_ARGB32).save(logo);
+        const QString broken = dir.filePath(QStringLiteral("broken.png"));
+        TestFiles::write(broken, "not a picture");
+        auto *add = ui.mainWindow->findChild<QAction *>(QStringLiteral("addImageWatermarkAction"));
+        QVERIFY(add);
+        ui.appController->imagePanelResponder = [logo](QFileDialog &) { return logo; };
+        add->trigger();
+        QWidget *panel = ui.watermarkController->imageWatermarkPanel;
+        QTRY_COMPARE(QApplication::activeWindow(), panel);
+
+        ui.mainWindow->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(ui.mainWindow));
+        ui.appController->imagePanelResponder = [cancelled, broken](QFileDialog &) {
+            return cancelled ? QString() : broken;
+        };
+        add->trigger();
+        QTest::qWait(200);
+        QVERIFY(QApplication::activeWindow() != panel);
     }
 
     // The menu bar and each menu: every entry has a mnemonic, none twice.
