@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 namespace ImageExtensions {
 
@@ -25,14 +26,23 @@ namespace {
 class EarlyEndWatch
 {
 public:
+    // The handler is installed by the first watch alive and put back by the
+    // last, so that watches on several threads at once never chain the
+    // handler to itself.
     EarlyEndWatch()
     {
         t_watch = this;
-        s_previous = qInstallMessageHandler(&EarlyEndWatch::handle);
+        const std::lock_guard lock(s_mutex);
+        if (s_watches++ == 0)
+            s_previous = qInstallMessageHandler(&EarlyEndWatch::handle);
     }
     ~EarlyEndWatch()
     {
-        qInstallMessageHandler(s_previous);
+        {
+            const std::lock_guard lock(s_mutex);
+            if (--s_watches == 0)
+                qInstallMessageHandler(s_previous);
+        }
         t_watch = nullptr;
     }
     EarlyEndWatch(const EarlyEndWatch &) = delete;
@@ -53,6 +63,8 @@ private:
 
     static inline thread_local EarlyEndWatch *t_watch = nullptr;
     static inline std::atomic<QtMessageHandler> s_previous = nullptr;
+    static inline std::mutex s_mutex;
+    static inline int s_watches = 0;
     bool m_endedEarly = false;
 };
 
