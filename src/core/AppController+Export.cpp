@@ -5,7 +5,6 @@
 #include "core/ExportChecks.h"
 #include "core/ExportConstants.h"
 #include "core/ProgressSheet.h"
-#include "core/QueueInput.h"
 #include "core/String+Extensions.h"
 #include "core/WatermarkGraph.h"
 #include "mediainfo/InspectorController.h"
@@ -14,9 +13,7 @@
 #include "platform/SoundPlayer.h"
 #include "watermark/WatermarkController.h"
 
-#include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -26,7 +23,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -37,13 +33,6 @@ namespace {
 constexpr int TerminateTimeoutMs = 3000;
 // How many existing outputs the question names.
 constexpr qsizetype NamedExistingOutputs = 5;
-
-// Anything at the path, also a link that leads nowhere.
-bool pathIsTaken(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
 
 } // namespace
 
@@ -173,7 +162,7 @@ void AppController::exportVideo()
 
     QStringList existing;
     for (const QString &output : std::as_const(outputs)) {
-        if (pathIsTaken(output))
+        if (ExportBatch::pathIsTaken(output))
             existing << output;
     }
     if (existing.isEmpty()) {
@@ -245,7 +234,6 @@ void AppController::startBatch(const QList<RQObjectPtr> &items, const QStringLis
     m_exporting = true;
     ++m_batchGeneration;
     m_batchExportOption = option;
-    m_exportItems = items;
     m_exportResults.clear();
     isCancelled = false;
     currentFileIndex = 0;
@@ -362,7 +350,6 @@ void AppController::updateFileList()
 
 void AppController::endBatch()
 {
-    const bool cancelled = m_batch && m_batch->wasCancelled();
     if (m_batch) {
         m_batch->disconnect(this);
         m_batch->deleteLater(); // it is still inside its own report
@@ -405,7 +392,7 @@ void AppController::endBatch()
         showExportMessage(text, details.join(QStringLiteral("\n\n")), false);
     }
 
-    if (cancelled || isCancelled)
+    if (isCancelled)
         isCancelled = false;
     else if (failures.isEmpty())
         playSoundWithFinalState(true);

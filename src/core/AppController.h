@@ -250,7 +250,6 @@ public:
     virtual QStringList watermarkArgumentsForItem(const RQObjectPtr &item, QString *failure);
 
     bool isExporting() const { return m_exporting; }
-    const QList<RQObjectPtr> &exportItems() const { return m_exportItems; }
     double progressValue() const { return m_progressValue; }
     const QList<ExportResult> &exportResults() const { return m_exportResults; }
     ExportBatch *exportBatch() const { return m_batch; }
@@ -287,7 +286,6 @@ private:
     quint64 m_batchGeneration = 0;
     qint64 m_batchExportOption = ExportOptionMov;
     ExportBatch *m_batch = nullptr;
-    QList<RQObjectPtr> m_exportItems;
     QList<ExportResult> m_exportResults;
     double m_progressValue = 0.0;
     QPointer<QMessageBox> m_cancelAlert;

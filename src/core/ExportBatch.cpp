@@ -31,13 +31,13 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-bool somethingAt(const QString &path)
+} // namespace
+
+bool ExportBatch::pathIsTaken(const QString &path)
 {
     struct stat info;
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
-
-} // namespace
 
 ExportBatch::ExportBatch(const QList<Job> &jobs, CommandBuilder commandBuilder, QObject *parent)
     : QObject(parent)
@@ -100,7 +100,7 @@ bool ExportBatch::commitOutput(const QString &temporaryPath, const QString &outp
         result = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
         if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
             // A file system that cannot refuse to replace by itself.
-            if (somethingAt(outputPath)) {
+            if (pathIsTaken(outputPath)) {
                 errno = EEXIST;
             } else {
                 result = ::rename(from.constData(), to.constData());

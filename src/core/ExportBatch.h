@@ -97,6 +97,8 @@ public:
     int killTimeout() const { return m_killTimeout; }
     void setKillTimeout(int msecs) { m_killTimeout = msecs; }
 
+    // Whether anything is at the path, also a link that leads nowhere.
+    static bool pathIsTaken(const QString &path);
     // A new hidden file beside outputPath for ffmpeg to write, unique and
     // ending in the output's extension (ffmpeg picks the format from it):
     // "/out/.clip(converted).part-1A2B3C4D.mov". Empty, with the reason, when

@@ -24,16 +24,6 @@ QString rotationStep(std::int64_t rotation)
 
 } // namespace
 
-QString rotationPart(std::int64_t rotation)
-{
-    return picturePart(rotation, false, QSize());
-}
-
-QString rotationPart(std::int64_t rotation, bool inputTurnedUpright)
-{
-    return rotationPart(inputTurnedUpright ? 0 : rotation);
-}
-
 QString picturePart(std::int64_t rotation, bool inputTurnedUpright, QSize squarePixels)
 {
     const QString turn = inputTurnedUpright ? QString() : rotationStep(rotation);

@@ -18,23 +18,18 @@
 // encoder that takes one, such as VP8, which then refuses to encode it).
 namespace WatermarkGraph {
 
-// The rotation step between the PNG's label and the overlay, for a frame that
-// still lies as the file stores it: 90 turns it a quarter clockwise
-// (transpose=1), 180 a half (vflip,hflip), 270 and -90 a quarter
-// counter-clockwise (transpose=2); any other value has no step.
-QString rotationPart(std::int64_t rotation);
-
-// The rotation step for the frame ffmpeg hands to the graph. ffmpeg turns a
-// rotated input upright by itself before the graph (and writes no rotation
-// into the output), so a graph for such an input must not turn it again:
-// with `inputTurnedUpright` the part has no rotation step, whatever the
-// rotation.
-QString rotationPart(std::int64_t rotation, bool inputTurnedUpright);
-
-// The same, with the picture then scaled to `squarePixels` at square pixels
-// (scale=W:H,setsar=1) when that size is not empty: a picture of non-square
-// pixels is overlaid as players show it, so the mark keeps its shape and
-// place on any player and in any format.
+// The steps between the PNG's label and the overlay for the frame ffmpeg
+// hands to the graph. First the rotation step, for a frame that still lies
+// as the file stores it: 90 turns it a quarter clockwise (transpose=1), 180
+// a half (vflip,hflip), 270 and -90 a quarter counter-clockwise
+// (transpose=2); any other value has no step. ffmpeg turns a rotated input
+// upright by itself before the graph (and writes no rotation into the
+// output), so a graph for such an input must not turn it again: with
+// `inputTurnedUpright` there is no rotation step, whatever the rotation.
+// Then, when `squarePixels` is not empty, the picture is scaled to it at
+// square pixels (scale=W:H,setsar=1): a picture of non-square pixels is
+// overlaid as players show it, so the mark keeps its shape and place on any
+// player and in any format.
 QString picturePart(std::int64_t rotation, bool inputTurnedUpright, QSize squarePixels);
 
 // A coordinate as ffmpeg reads it back: locale-free, a full stop as decimal
