@@ -3,12 +3,25 @@
 #include <QDir>
 #include <QFile>
 
+#include <csignal>
+
 namespace TestFiles {
+
+QByteArray bytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 QString text(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    return QString::fromUtf8(bytes(path));
+}
+
+bool processExists(qint64 pid)
+{
+    return pid > 0 && ::kill(pid_t(pid), 0) == 0
+           && !text(QStringLiteral("/proc/%1/stat").arg(pid)).contains(QLatin1String(") Z "));
 }
 
 bool write(const QString &path, const QByteArray &bytes)

@@ -8,8 +8,14 @@
 // shell scripts that stand in for a program.
 namespace TestFiles {
 
+// The file's bytes, or none when it cannot be read.
+QByteArray bytes(const QString &path);
 // The file's contents as UTF-8, or an empty text when it cannot be read.
 QString text(const QString &path);
+
+// Whether a process of that id is running; one that has ended but was not
+// yet reaped (a zombie) counts as gone.
+bool processExists(qint64 pid);
 
 // Writes the bytes over whatever the file held; false when it cannot.
 bool write(const QString &path, const QByteArray &bytes);

@@ -102,13 +102,10 @@ QString pidFile(const QString &toolsDir, const QString &inputName)
     return QDir(toolsDir).filePath(inputName + QStringLiteral(".pid"));
 }
 
+// Whether the process whose id the stand-in wrote to pidFile is running.
 bool processExists(const QString &pidFile)
 {
-    QFile file(pidFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const qint64 pid = file.readAll().trimmed().toLongLong();
-    return pid > 0 && ::kill(pid_t(pid), 0) == 0;
+    return TestFiles::processExists(TestFiles::text(pidFile).trimmed().toLongLong());
 }
 
 struct Harness
@@ -618,7 +615,7 @@ private Q_SLOTS:
         QFETCH(QString, mentions);
         Harness h;
         const QString one = smallClip(QStringLiteral("one.mp4"));
-        const QByteArray before = TestFiles::text(one).toLatin1();
+        const QByteArray before = TestFiles::bytes(one);
         QStringList queue{one, smallClip(QStringLiteral("two.mp4"))};
         h.queue(queue.mid(0, queueCount));
         h.controller.setExportOption(2); // mp4: one.mp4 in its own folder is the input itself
@@ -633,8 +630,9 @@ private Q_SLOTS:
         QCOMPARE(h.messages.first().at(0).toString(), QStringLiteral("The export did not start."));
         QVERIFY2(h.messages.first().at(1).toString().contains(mentions), qPrintable(h.messages.first().at(1).toString()));
         QVERIFY(!h.controller.progressSheet->isVisible());
-        QCOMPARE(TestFiles::text(one).toLatin1(), before);
-        QCOMPARE(QDir(h.out.path()).entryList(QDir::Files), QStringList());
+        QCOMPARE(TestFiles::bytes(one), before);
+        // Nothing written, not even a hidden unfinished file.
+        QCOMPARE(TestFiles::entries(h.out.path()), QStringList());
     }
 
     void missingFfmpeg()

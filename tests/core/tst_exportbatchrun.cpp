@@ -47,11 +47,6 @@ ExportBatch::CommandBuilder commandsOf(const QString &program, const QStringList
     };
 }
 
-bool processExists(qint64 pid)
-{
-    return pid > 0 && ::kill(pid_t(pid), 0) == 0 && !TestFiles::text(QStringLiteral("/proc/%1/stat").arg(pid)).contains(QLatin1String(") Z "));
-}
-
 // The child processes of pid named name.
 QList<qint64> childrenNamed(qint64 pid, const QString &name)
 {
@@ -295,19 +290,19 @@ private Q_SLOTS:
         const QString pidPath = QDir(tools.path()).filePath(QStringLiteral("pid"));
         QTRY_VERIFY(QFileInfo(pidPath).size() > 0);
         const qint64 pid = TestFiles::text(pidPath).trimmed().toLongLong();
-        QVERIFY(processExists(pid));
+        QVERIFY(TestFiles::processExists(pid));
 
         if (terminate) {
             batch.terminate();
             QVERIFY(!batch.isRunning());
-            QVERIFY(!processExists(pid));
+            QVERIFY(!TestFiles::processExists(pid));
             QTest::qWait(50);
             QCOMPARE(finished.count(), 0);
             QVERIFY(batch.results().isEmpty());
         } else {
             batch.cancel();
             QTRY_COMPARE(finished.count(), 1);
-            QVERIFY(!processExists(pid));
+            QVERIFY(!TestFiles::processExists(pid));
             QCOMPARE(batch.results().size(), 1);
             QCOMPARE(batch.results().first().status, Result::Cancelled);
         }
@@ -429,7 +424,7 @@ private Q_SLOTS:
             QCOMPARE(bench.exitStatus(), QProcess::NormalExit);
             QCOMPARE(bench.exitCode(), 128 + signalNumber);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!processExists(ffmpeg.first()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!TestFiles::processExists(ffmpeg.first()), 10000);
         QVERIFY(!QFileInfo::exists(QDir(out.path()).filePath(QStringLiteral("long(watermarked).mp4"))));
         if (signalNumber != SIGKILL) {
             QCOMPARE(TestFiles::entries(out.path()), QStringList());

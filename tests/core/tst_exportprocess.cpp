@@ -1,4 +1,5 @@
 #include "common/GuiTestMain.h"
+#include "common/TestFiles.h"
 
 #include "core/TaskWrapper.h"
 #include "core/TaskWrapperController.h"
@@ -35,11 +36,6 @@ public:
 QStringList shell(const QString &script)
 {
     return {QStringLiteral("/bin/sh"), QStringLiteral("-c"), script};
-}
-
-bool processExists(qint64 pid)
-{
-    return pid > 0 && ::kill(pid_t(pid), 0) == 0;
 }
 
 } // namespace
@@ -166,12 +162,12 @@ private Q_SLOTS:
         task.startProcess();
         QTRY_VERIFY(recorder.outputs.size() >= 2);
         const qint64 pid = recorder.outputs.first().trimmed().toLongLong();
-        QVERIFY(processExists(pid));
+        QVERIFY(TestFiles::processExists(pid));
         const qsizetype seen = recorder.outputs.size();
         task.cancelProcess();
         QTRY_COMPARE(exited.count(), 1);
         QVERIFY(!task.isRunning());
-        QVERIFY(!processExists(pid));
+        QVERIFY(!TestFiles::processExists(pid));
         QCOMPARE(recorder.finished, 0);
         QCOMPARE(recorder.outputs.size(), seen);
     }
@@ -198,7 +194,7 @@ private Q_SLOTS:
         const qint64 pid = recorder.outputs.first().trimmed().toLongLong();
         task.terminateAndWait(200);
         QVERIFY(!task.isRunning());
-        QVERIFY(!processExists(pid));
+        QVERIFY(!TestFiles::processExists(pid));
         QCOMPARE(recorder.finished, 0);
     }
 

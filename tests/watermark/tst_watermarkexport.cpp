@@ -267,8 +267,6 @@ private Q_SLOTS:
         QVERIFY(watermark->imageWatermarkPanel->isVisible());
     }
 
-    // However the batch ends, the chain holds the preview's image again, also
-    // when the selected item cannot take a layout.
     // On a screen of one or two device pixels per point, each clip's export
     // puts the image watermark where its preview showed it, at the size it
     // showed: landscape, portrait, turned a quarter, and pictures of
@@ -359,6 +357,8 @@ private Q_SLOTS:
         }
     }
 
+    // However the batch ends, the chain holds the preview's image again, also
+    // when the selected item cannot take a layout.
     void previewIsRestoredAfterAFailedItem()
     {
         QTemporaryDir files;
