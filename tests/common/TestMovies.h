@@ -74,4 +74,13 @@ inline int shownFrame(const Movie &movie)
     return frame;
 }
 
+// Waits for the last seek or step of the movie to land, then checks the
+// time it reports and the frame that it shows (of a Fixtures::numberedClip).
+inline void checkLanded(const Movie &movie, std::int64_t timeValue, int frame)
+{
+    QVERIFY(waitForLanding(movie));
+    QCOMPARE(movie.currentTime().timeValue, timeValue);
+    QCOMPARE(shownFrame(movie), frame);
+}
+
 } // namespace TestMovies

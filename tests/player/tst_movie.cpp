@@ -198,9 +198,7 @@ private Q_SLOTS:
         // picture has settled: its time and the frame it shows.
         const auto landsOn = [&](int n) {
             QCOMPARE(movie->currentTime().timeValue, n * frame);
-            QVERIFY(TestMovies::waitForLanding(*movie));
-            QCOMPARE(movie->currentTime().timeValue, n * frame);
-            QCOMPARE(TestMovies::shownFrame(*movie), n);
+            TestMovies::checkLanded(*movie, n * frame, n);
         };
         movie->stepForward();
         landsOn(1);
@@ -306,9 +304,7 @@ private Q_SLOTS:
         const auto check = [&](double seconds, int frame) {
             const std::int64_t expected = units(*movie, seconds);
             QCOMPARE(movie->currentTime().timeValue, expected);
-            QVERIFY(TestMovies::waitForLanding(*movie));
-            QCOMPARE(movie->currentTime().timeValue, expected);
-            QCOMPARE(TestMovies::shownFrame(*movie), frame);
+            TestMovies::checkLanded(*movie, expected, frame);
         };
 
         movie->setCurrentTime(target);

@@ -267,9 +267,7 @@ private Q_SLOTS:
         // the picture has settled.
         const auto showsFrame = [&](int n) {
             QCOMPARE(player.bar->timeSlider->doubleValue(), double(n * frame));
-            QVERIFY(TestMovies::waitForLanding(*movie));
-            QCOMPARE(movie->currentTime().timeValue, n * frame);
-            QCOMPARE(TestMovies::shownFrame(*movie), n);
+            TestMovies::checkLanded(*movie, n * frame, n);
         };
 
         player.controller.stepFwd();
