@@ -106,19 +106,25 @@ qsizetype AppController::queueFiles(const QList<QueueInput::LocalPath> &candidat
     if (!isAddingFiles())
         setSkippedFileCount(0); // a new adding begins
 
-    // Every name under which a queued, hidden or pending file is known.
+    // Every name under which a queued, hidden or pending file is known. An
+    // analysed item's identity was taken with its analysis: no look at the
+    // disk for each one on every adding.
     QSet<QString> known;
-    auto know = [&known](const QString &path) {
-        for (const QString &key : QueueInput::identityKeys(path))
+    auto know = [&known](const QStringList &keys) {
+        for (const QString &key : keys)
             known.insert(key);
     };
+    const auto knowItem = [&know](const RQObjectPtr &item) {
+        know(item->fileStamp().exists ? QueueInput::identityKeys(item->path(), item->fileStamp())
+                                      : QueueInput::identityKeys(item->path()));
+    };
     for (const RQObjectPtr &item : inputFileArrayController->arrangedObjects())
-        know(item->path());
+        knowItem(item);
     for (const RQObjectPtr &item : std::as_const(filteredOutImages))
-        know(item->path());
+        knowItem(item);
     if (m_queueLoader) {
         for (const QString &path : m_queueLoader->pendingPaths())
-            know(path);
+            know(QueueInput::identityKeys(path));
     }
 
     QStringList accepted;

@@ -1,5 +1,6 @@
 #include "core/QueueInput.h"
 
+#include "platform/FileStamp.h"
 #include "platform/MovieFileTypes.h"
 #include "platform/PathExtensions.h"
 
@@ -82,10 +83,14 @@ bool acceptsPath(const LocalPath &path)
 
 QStringList identityKeys(const QString &path)
 {
+    return identityKeys(path, FileStamp::of(path));
+}
+
+QStringList identityKeys(const QString &path, const FileStamp &stamp)
+{
     QStringList keys{QStringLiteral("path:") + QDir::cleanPath(QFileInfo(path).absoluteFilePath())};
-    struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) == 0)
-        keys << QStringLiteral("file:%1:%2").arg(quint64(info.st_dev)).arg(quint64(info.st_ino));
+    if (stamp.exists)
+        keys << QStringLiteral("file:%1:%2").arg(stamp.device).arg(stamp.inode);
     return keys;
 }
 

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+struct FileStamp;
+
 // What may enter the queue, read from the file system. The open panel, a
 // folder and a drop all put their files through the same tests.
 namespace QueueInput {
@@ -49,5 +51,7 @@ bool acceptsPath(const LocalPath &path);
 // clean, and, when the file can be read, its device and inode, which are the
 // same for every name of one file (hard and symbolic links, bind mounts).
 QStringList identityKeys(const QString &path);
+// The same with the file's stamp already at hand (no look at the disk).
+QStringList identityKeys(const QString &path, const FileStamp &stamp);
 
 } // namespace QueueInput
