@@ -28,7 +28,8 @@ bool CustomTextView::isPointInHandles(QPointF)
 void CustomTextView::setText(const StyledText &text)
 {
     m_watermark = text;
-    setFrameSize(m_watermark.size());
+    m_watermarkSize = m_watermark.size();
+    setFrameSize(m_watermarkSize);
     sanitizeImagePosition();
     update();
 }
@@ -40,6 +41,6 @@ void CustomTextView::drawRect(QPainter &painter)
     if (m_currentAction != PlacementGeometry::ActionOutside)
         painter.fillRect(paintBounds(), QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.1f));
     // The text's bounding box stands on the view's bottom-left corner.
-    const QSizeF size = m_watermark.size();
-    m_watermark.drawAt(painter, toPainterRect(Rect{0.0, 0.0, size.width(), size.height()}).topLeft());
+    m_watermark.drawAt(painter,
+                       toPainterRect(Rect{0.0, 0.0, m_watermarkSize.width(), m_watermarkSize.height()}).topLeft());
 }

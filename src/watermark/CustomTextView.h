@@ -21,11 +21,14 @@ public:
 
     void setImagePos(QSizeF position) override;
     bool isPointInHandles(QPointF point) override;
-    QSizeF watermarkSize() const override { return m_watermark.size(); }
+    QSizeF watermarkSize() const override { return m_watermarkSize; }
 
 protected:
     void drawRect(QPainter &painter) override;
 
 private:
     StyledText m_watermark;
+    // The text's size, outline included: measured once per text, not at
+    // each paint and each move of a drag.
+    QSizeF m_watermarkSize;
 };
