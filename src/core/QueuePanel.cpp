@@ -3,6 +3,7 @@
 #include "core/AppController.h"
 #include "platform/ImageBrowserView.h"
 #include "platform/KeyboardAccess.h"
+#include "platform/PanelPlacement.h"
 #include "platform/ResourceImages.h"
 
 #include <QAbstractItemModel>
@@ -278,11 +279,7 @@ void QueuePanel::placeBesideParent()
     }
     // On a screen too small for both, over part of the window rather than
     // off the screen.
-    QRect placed(topLeft, size);
-    placed.moveRight(std::min(placed.right(), available.right()));
-    placed.moveBottom(std::min(placed.bottom(), available.bottom()));
-    placed.moveLeft(std::max(placed.left(), available.left()));
-    placed.moveTop(std::max(placed.top(), available.top()));
+    const QRect placed = PanelPlacement::keptWithin(QRect(topLeft, size), available);
     resize(placed.size());
     move(placed.topLeft());
 }

@@ -112,31 +112,32 @@ QPoint PanelPlacement::placement(const QList<QRect> &anchorFrames, const QList<Q
     const auto cost = [&](const QRect &frame) {
         return 4 * overlapArea(frame, others) + overlapArea(frame, {anchorFrames.first()});
     };
-    for (int x : std::as_const(xs)) {
-        for (int y : std::as_const(ys)) {
-            const QRect frame(QPoint(x, y), size);
-            if ((!available.isValid() || available.contains(frame)) && cost(frame) == 0)
-                return frame.topLeft();
-        }
-    }
     QPoint best;
     qint64 bestCost = std::numeric_limits<qint64>::max();
     for (int x : std::as_const(xs)) {
         for (int y : std::as_const(ys)) {
-            QRect frame(QPoint(x, y), size);
-            if (available.isValid()) {
-                frame.moveRight(std::min(frame.right(), available.right()));
-                frame.moveBottom(std::min(frame.bottom(), available.bottom()));
-                frame.moveLeft(std::max(frame.left(), available.left()));
-                frame.moveTop(std::max(frame.top(), available.top()));
-            }
-            if (const qint64 covered = cost(frame); covered < bestCost) {
+            const QRect frame(QPoint(x, y), size);
+            const bool onScreen = !available.isValid() || available.contains(frame);
+            const QRect kept = available.isValid() ? keptWithin(frame, available) : frame;
+            const qint64 covered = cost(kept);
+            if (onScreen && covered == 0)
+                return frame.topLeft();
+            if (covered < bestCost) {
                 bestCost = covered;
-                best = frame.topLeft();
+                best = kept.topLeft();
             }
         }
     }
     return best;
+}
+
+QRect PanelPlacement::keptWithin(QRect frame, const QRect &available)
+{
+    frame.moveRight(std::min(frame.right(), available.right()));
+    frame.moveBottom(std::min(frame.bottom(), available.bottom()));
+    frame.moveLeft(std::max(frame.left(), available.left()));
+    frame.moveTop(std::max(frame.top(), available.top()));
+    return frame;
 }
 
 QList<QRect> PanelPlacement::visiblePanelFrames(const QWidget *except) const

@@ -31,6 +31,10 @@ public:
     static QPoint placement(const QList<QRect> &anchorFrames, const QList<QRect> &panelFrames, const QSize &size,
                             const QRect &available);
 
+    // The frame moved onto the available area where it sticks out (its top
+    // left corner kept on it when it is larger).
+    static QRect keptWithin(QRect frame, const QRect &available);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
