@@ -58,6 +58,14 @@ class TestWindowWiring : public QObject
         QVERIFY(QTest::qWaitForWindowActive(ui.mainWindow));
     }
 
+    // A small image watermark file in dir.
+    static QString savedLogo(const QTemporaryDir &dir)
+    {
+        const QString logo = dir.filePath(QStringLiteral("logo.png"));
+        QImage(120, 60, QImage::Format_ARGB32).save(logo);
+        return logo;
+    }
+
 private Q_SLOTS:
     void initTestCase() { Movie::setAudioOutput("null"); }
 
@@ -317,8 +325,7 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QTemporaryDir dir;
-        const QString logo = dir.filePath(QStringLiteral("logo.png"));
-        QImage(120, 60, QImage::Format_ARGB32).save(logo);
+        const QString logo = savedLogo(dir);
         ui.appController->imagePanelResponder = [logo](QFileDialog &) { return logo; };
         if (command == QStringLiteral("textWindowMenuItem")) {
             ui.appController->addTextWatermark();
@@ -369,8 +376,7 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QTemporaryDir dir;
-        const QString logo = dir.filePath(QStringLiteral("logo.png"));
-        QImage(120, 60, QImage::Format_ARGB32).save(logo);
+        const QString logo = savedLogo(dir);
         const QString broken = dir.filePath(QStringLiteral("broken.png"));
         TestFiles::write(broken, "not a picture");
         auto *add = ui.mainWindow->findChild<QAction *>(QStringLiteral("addImageWatermarkAction"));
