@@ -8,6 +8,7 @@
 #include "core/String+Extensions.h"
 #include "core/WatermarkGraph.h"
 #include "mediainfo/InspectorController.h"
+#include "platform/FfmpegEncoders.h"
 #include "platform/MessageSheet.h"
 #include "platform/PathExtensions.h"
 #include "platform/SoundPlayer.h"
@@ -155,6 +156,8 @@ void AppController::exportVideo()
         problem = tr("The folder \"%1\" cannot be written to. Choose another folder.").arg(outputFileDir);
     else
         problem = ExportChecks::exportConflict(inputs, outputs, queuePaths, outputFilename);
+    for (qsizetype i = 0; i < outputs.size() && problem.isEmpty(); ++i)
+        problem = ExportChecks::nameTooLong(outputs.at(i));
     if (!problem.isEmpty()) {
         showExportMessage(tr("The export did not start."), problem, true);
         return;
@@ -456,6 +459,8 @@ void AppController::alertDidEnd(int returnCode, quint64 batch)
 
 void AppController::terminateExport()
 {
+    // An encoder list still being asked for (also ahead of any batch) ends too.
+    FfmpegEncoders::stopAsking();
     if (QMessageBox *question = m_existingAlert) {
         m_existingAlert = nullptr;
         question->done(QDialog::Rejected);

@@ -229,7 +229,7 @@ public:
     void playSoundWithFinalState(bool finalState);
     // Stops a running batch at once (quitting, a termination signal): ffmpeg
     // is terminated and waited for, the item's unfinished file and the
-    // temporary PNG deleted.
+    // temporary PNG deleted; so is an ffmpeg still asked for its encoders.
     void terminateExport();
 
     // One item's ffmpeg command, writing to outputPath: the ffmpeg path, "-y",
@@ -291,12 +291,6 @@ private:
     QPointer<QMessageBox> m_cancelAlert;
     QPointer<QMessageBox> m_existingAlert;
     QPointer<QMessageBox> m_exportMessage;
-    // Last of the export's fields: stops a running batch when the controller goes.
-    struct ExportGuard
-    {
-        AppController *owner;
-        ~ExportGuard() { owner->terminateExport(); }
-    } m_exportGuard{this};
 
 public:
 
@@ -382,4 +376,11 @@ private:
     double m_zoomValue = 0.0;
     bool m_isWatermarked = false;
     qint64 m_exportOption = ExportOptionMov;
+    // Last of all fields, so that every field it touches is still there:
+    // stops a running batch when the controller goes.
+    struct ExportGuard
+    {
+        AppController *owner;
+        ~ExportGuard() { owner->terminateExport(); }
+    } m_exportGuard{this};
 };

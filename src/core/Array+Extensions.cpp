@@ -47,8 +47,6 @@ QStringList metadataArguments(const QMap<QString, QString> &metaDataDict, const 
 
 QStringList argumentsForAvailableEncoders(const QStringList &arguments, const QSet<QString> &encoders)
 {
-    if (encoders.isEmpty())
-        return arguments;
     QStringList result = arguments;
     for (qsizetype i = 1; i < result.size(); ++i) {
         const QString &flag = result.at(i - 1);

@@ -24,8 +24,8 @@ QStringList metadataArguments(const QMap<QString, QString> &metaDataDict);
 QStringList metadataArguments(const QMap<QString, QString> &metaDataDict, const QString &format);
 
 // The arguments with each encoder that the running ffmpeg lacks replaced by
-// its stand-in ("libfaac" by the native "aac"). With an empty encoder set
-// (the ffmpeg could not be asked) the arguments are returned unchanged.
+// its stand-in ("libfaac" by the native "aac"). An empty encoder set (the
+// ffmpeg could not list them) lacks them all.
 QStringList argumentsForAvailableEncoders(const QStringList &arguments, const QSet<QString> &encoders);
 
 // Whether the arguments name an encoder that this ffmpeg may lack and that

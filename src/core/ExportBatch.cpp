@@ -1,5 +1,6 @@
 #include "core/ExportBatch.h"
 
+#include "core/ExportChecks.h"
 #include "core/TaskWrapper.h"
 #include "mediainfo/MediaInfoWrapper.h"
 #include "platform/FfmpegEncoders.h"
@@ -9,6 +10,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTimer>
 
@@ -22,9 +24,29 @@
 
 namespace {
 
-// The part of an output's name kept in its temporary file's name, in UTF-16
-// units: the whole name must stay within the file system's 255 bytes.
-constexpr qsizetype KeptNameLength = 60;
+// Whether the file is an MPEG transport stream (packets of 188 bytes, or of
+// 192 or 204 with a time stamp or error correction) whose size is not a
+// whole number of packets: every muxer writes its packets whole, so such a
+// file was cut off.
+bool endsInsidePacket(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(3 * 204 + 4);
+    const qint64 size = file.size();
+    for (const int packet : {188, 192, 204}) {
+        const int sync = packet == 192 ? 4 : 0;
+        bool transportStream = true;
+        for (int i = 0; i < 3 && transportStream; ++i) {
+            const qsizetype at = sync + i * packet;
+            transportStream = at < head.size() && head.at(at) == 0x47;
+        }
+        if (transportStream)
+            return size % packet != 0;
+    }
+    return false;
+}
 
 QString systemError(int error)
 {
@@ -58,20 +80,15 @@ QString ExportBatch::makeTemporaryOutput(const QString &outputPath, QString *err
 {
     const QString folder = PathExtensions::deletingLastPathComponent(outputPath);
     const QString name = PathExtensions::lastPathComponent(outputPath);
-    const QString extension = PathExtensions::pathExtension(name);
-    QString stem = extension.isEmpty() ? name : name.left(name.size() - extension.size() - 1);
-    if (stem.size() > KeptNameLength) {
-        qsizetype cut = KeptNameLength;
-        if (stem.at(cut - 1).isHighSurrogate())
-            --cut;
-        stem.truncate(cut);
-    }
+    const qsizetype limit = ExportChecks::nameLimit(folder);
     int lastError = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString unique = QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')).toUpper();
-        QString file = QLatin1Char('.') + stem + QStringLiteral(".part-") + unique;
-        if (!extension.isEmpty())
-            file += QLatin1Char('.') + extension;
+        const QString file = ExportChecks::temporaryName(name, unique, limit);
+        if (file.isEmpty()) {
+            lastError = ENAMETOOLONG;
+            break;
+        }
         const QString path = QDir(folder.isEmpty() ? QStringLiteral("/") : folder).filePath(file);
         // Made here, empty and with the mode of any new file, so that no one
         // else can have the name; ffmpeg then writes into it.
@@ -84,9 +101,19 @@ QString ExportBatch::makeTemporaryOutput(const QString &outputPath, QString *err
         if (lastError != EEXIST)
             break;
     }
-    if (error)
-        *error = tr("The file could not be written in \"%1\": %2.").arg(folder, systemError(lastError));
+    if (error) {
+        *error = folderGone(folder);
+        if (error->isEmpty())
+            *error = tr("The file could not be written in \"%1\": %2.").arg(folder, systemError(lastError));
+    }
     return QString();
+}
+
+QString ExportBatch::folderGone(const QString &folder)
+{
+    if (QFileInfo(folder.isEmpty() ? QStringLiteral("/") : folder).isDir())
+        return QString();
+    return tr("The output folder \"%1\" no longer exists.").arg(folder);
 }
 
 bool ExportBatch::commitOutput(const QString &temporaryPath, const QString &outputPath, bool replace, QString *error)
@@ -163,7 +190,9 @@ void ExportBatch::workFile()
         continueLater();
         return;
     }
-    const QString problem = recheckItem(job);
+    QString problem = ExportChecks::nameTooLong(job.outputPath);
+    if (problem.isEmpty())
+        problem = recheckItem(job);
     if (!problem.isEmpty()) {
         finishItem(Result::Failed, problem, -1);
         continueLater();
@@ -257,6 +286,10 @@ void ExportBatch::processFinished()
             error = tr("ffmpeg ended with exit status %1.").arg(task->exitCode());
     } else {
         error = FfmpegOutput::unfinishedOutput(m_log);
+        if (error.isEmpty())
+            error = FfmpegOutput::inputReadInPart(m_log, job.item->duration(), endsInsidePacket(job.item->path()));
+        if (error.isEmpty())
+            error = folderGone(PathExtensions::deletingLastPathComponent(job.outputPath));
         if (error.isEmpty() && FileStamp::of(m_temporaryOutput).size <= 0)
             error = tr("ffmpeg wrote no output file");
         if (error.isEmpty())
@@ -326,6 +359,8 @@ void ExportBatch::cancel()
         return;
     m_cancelled = true;
     if (m_waitingForEncoders) {
+        m_waitingForEncoders = false;
+        FfmpegEncoders::stopAsking();
         QTimer::singleShot(0, this, [this] { finishBatch(); });
         return;
     }
@@ -356,6 +391,10 @@ void ExportBatch::terminate()
     if (m_finished)
         return;
     m_finished = true;
+    if (m_waitingForEncoders) {
+        m_waitingForEncoders = false;
+        FfmpegEncoders::stopAsking();
+    }
     if (m_task) {
         TaskWrapper *task = m_task;
         m_task = nullptr;

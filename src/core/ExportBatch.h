@@ -87,7 +87,6 @@ public:
     void terminate();
 
     bool isRunning() const { return m_started && !m_finished; }
-    bool wasCancelled() const { return m_cancelled; }
     // Whether an item's ffmpeg runs now.
     bool isProcessRunning() const { return m_processRunning; }
     qsizetype currentIndex() const { return m_current; }
@@ -101,9 +100,11 @@ public:
     static bool pathIsTaken(const QString &path);
     // A new hidden file beside outputPath for ffmpeg to write, unique and
     // ending in the output's extension (ffmpeg picks the format from it):
-    // "/out/.clip(converted).part-1A2B3C4D.mov". Empty, with the reason, when
-    // it cannot be made.
+    // "/out/.clip(converted).part-1A2B3C4D.mov", within the folder's longest
+    // name. Empty, with the reason, when it cannot be made.
     static QString makeTemporaryOutput(const QString &outputPath, QString *error);
+    // "The output folder ... no longer exists." when it does not; else empty.
+    static QString folderGone(const QString &folder);
     // Gives the finished temporary file the output's name. Without replace, a
     // file that has that name meanwhile is kept and the move fails.
     static bool commitOutput(const QString &temporaryPath, const QString &outputPath, bool replace, QString *error);

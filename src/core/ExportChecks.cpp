@@ -1,10 +1,28 @@
 #include "core/ExportChecks.h"
 
 #include "core/QueueInput.h"
+#include "platform/PathExtensions.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+
+#include <unistd.h>
+
+namespace {
+
+// The part of an output's name kept in its temporary name, in UTF-16 units.
+constexpr qsizetype KeptNameLength = 60;
+// The unique part of a temporary name: eight hexadecimal digits.
+constexpr qsizetype UniqueLength = 8;
+
+qsizetype nameBytes(const QString &name)
+{
+    return QFile::encodeName(name).size();
+}
+
+} // namespace
 
 QString ExportChecks::canonicalPath(const QString &path)
 {
@@ -63,4 +81,43 @@ QString ExportChecks::exportConflict(const QStringList &inputPaths, const QStrin
             .arg(first, second, outputPaths.at(i));
     }
     return QString();
+}
+
+qsizetype ExportChecks::nameLimit(const QString &folder)
+{
+    const long limit = ::pathconf(QFile::encodeName(folder.isEmpty() ? QStringLiteral("/") : folder).constData(),
+                                  _PC_NAME_MAX);
+    return limit > 0 ? qsizetype(limit) : 255;
+}
+
+QString ExportChecks::temporaryName(const QString &outputName, const QString &unique, qsizetype limit)
+{
+    const QString extension = PathExtensions::pathExtension(outputName);
+    QString stem = extension.isEmpty() ? outputName : outputName.left(outputName.size() - extension.size() - 1);
+    const QString tail = QStringLiteral(".part-") + unique + (extension.isEmpty() ? QString() : QLatin1Char('.') + extension);
+    stem.truncate(KeptNameLength);
+    while (true) {
+        if (!stem.isEmpty() && stem.back().isHighSurrogate())
+            stem.chop(1);
+        const QString name = QLatin1Char('.') + stem + tail;
+        if (nameBytes(name) <= limit)
+            return name;
+        if (stem.isEmpty())
+            return QString();
+        stem.chop(1);
+    }
+}
+
+QString ExportChecks::nameTooLong(const QString &outputPath)
+{
+    const QString name = PathExtensions::lastPathComponent(outputPath);
+    const qsizetype limit = nameLimit(PathExtensions::deletingLastPathComponent(outputPath));
+    const qsizetype bytes = nameBytes(name);
+    if (bytes <= limit && !temporaryName(name, QString(UniqueLength, QLatin1Char('0')), limit).isEmpty())
+        return QString();
+    return tr("The name of \"%1\" is too long for its folder, which takes names of at most %2 bytes (this one has %3). "
+              "Choose a shorter name, or rename the queued file.")
+        .arg(outputPath)
+        .arg(limit)
+        .arg(bytes);
 }

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -92,6 +93,23 @@ QString firstErrorLine(const QStringList &lines)
     return QString();
 }
 
+// What ffmpeg's demuxers and decoders say of an input they could not read
+// whole.
+const QRegularExpression &inputErrorWording()
+{
+    static const QRegularExpression words(
+        QStringLiteral("partial file|File ended prematurely|Invalid data found when processing input|"
+                       "corrupt input packet|Packet corrupt|PES packet size mismatch|Truncating packet|"
+                       "Error while decoding stream"),
+        QRegularExpression::CaseInsensitiveOption);
+    return words;
+}
+
+QString secondsText(double seconds)
+{
+    return QString::number(seconds, 'f', 1);
+}
+
 } // namespace
 
 std::optional<double> elapsedSeconds(const QString &chunk)
@@ -156,6 +174,7 @@ void Log::clear()
     m_lines.clear();
     m_partial.clear();
     m_endingStart = 0;
+    m_writtenSeconds.reset();
 }
 
 void Log::endLine()
@@ -166,6 +185,8 @@ void Log::endLine()
         return;
     if (isProgressLine(line)) {
         m_endingStart = m_lines.size();
+        if (const std::optional<double> written = elapsedSeconds(line))
+            m_writtenSeconds = written;
         return;
     }
     m_lines << line;
@@ -209,6 +230,32 @@ QString unfinishedOutput(const Log &log)
         if (line.startsWith(QLatin1String("Error writing trailer")) || line.startsWith(QLatin1String("Error closing file")))
             return withoutAddresses(line);
     }
+    return QString();
+}
+
+QString inputReadInPart(const Log &log, const std::optional<MovieTime> &analysedDuration, bool endsInsidePacket)
+{
+    const std::optional<double> written = log.writtenSeconds();
+    if (!written)
+        return QString();
+    QString said;
+    for (const QString &line : log.lines()) {
+        if (!isStatisticsLine(line) && inputErrorWording().match(line).hasMatch()) {
+            said = withoutAddresses(line);
+            break;
+        }
+    }
+    if (said.isEmpty())
+        return QString();
+    if (analysedDuration && analysedDuration->timeScale > 0 && !analysedDuration->isIndefinite()
+        && analysedDuration->timeValue > 0) {
+        const double analysed = double(analysedDuration->timeValue) / double(analysedDuration->timeScale);
+        if (*written + std::max(1.0, 0.02 * analysed) < analysed)
+            return QStringLiteral("ffmpeg read %1 s of %2 s: %3").arg(secondsText(*written), secondsText(analysed), said);
+    }
+    if (endsInsidePacket)
+        return QStringLiteral("ffmpeg read %1 s of a file that ends inside a packet, as a file cut off does: %2")
+            .arg(secondsText(*written), said);
     return QString();
 }
 

@@ -40,6 +40,9 @@ public:
     void clear();
 
     const QStringList &lines() const { return m_lines; }
+    // The time of the last progress line: how much ffmpeg has written out,
+    // in seconds; none before its first progress line.
+    std::optional<double> writtenSeconds() const { return m_writtenSeconds; }
     // The lines after the last progress line (every line when there was none).
     QStringList ending() const;
 
@@ -49,6 +52,7 @@ private:
     QStringList m_lines;
     qsizetype m_endingStart = 0;
     QString m_partial;
+    std::optional<double> m_writtenSeconds;
 };
 
 // The line that says why ffmpeg failed: the first line of the ending in
@@ -64,5 +68,18 @@ QString failureReason(const Log &log);
 // exit status 0 (it does so when the disk fills up while it writes the end
 // of the file); empty when there is none.
 QString unfinishedOutput(const Log &log);
+
+// Why an output that ffmpeg ended with exit status 0 holds only part of its
+// input; empty when it holds it all. ffmpeg reads a file cut off in copying
+// up to the cut, says so in its input-error wording ("partial file", "File
+// ended prematurely", "corrupt input packet", "Invalid data found when
+// processing input", ...) and ends as if it were done. Such an output fails
+// when it also falls clearly short of the input's analysed duration (by more
+// than a second and more than 2 %), or when the input ends inside a packet
+// (endsInsidePacket: an MPEG transport stream records no length of its own,
+// but every muxer writes its packets whole). Inputs that only have a few
+// damaged packets, or whose streams differ in length, are read whole.
+//   "ffmpeg read 1.7 s of 4.0 s: [mov,mp4,m4a,3gp,3g2,mj2] stream 1, offset 0x725e: partial file"
+QString inputReadInPart(const Log &log, const std::optional<MovieTime> &analysedDuration, bool endsInsidePacket);
 
 } // namespace FfmpegOutput

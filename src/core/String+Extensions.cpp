@@ -47,9 +47,9 @@ QString outputFilePathFor(const QString &inputPath, const QString &outputDir, co
     return dir + QLatin1Char('/') + name;
 }
 
-QString tempFilePath()
+QString tempFilePath(QString *error)
 {
-    const QString folder = PrivateTemporaryDirectory::path();
+    const QString folder = PrivateTemporaryDirectory::path(error);
     if (folder.isEmpty())
         return QString();
     const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();

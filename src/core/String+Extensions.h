@@ -31,7 +31,8 @@ QString outputFilePathFor(const QString &inputPath, const QString &outputDir, co
                           std::int64_t exportOption);
 
 // A fresh path "Renquil-<UUID>.png" in the application's private temporary
-// folder. Creates nothing there. Empty when the private folder cannot be made.
-QString tempFilePath();
+// folder. Creates nothing there. Empty when the private folder cannot be
+// made, with the reason in error.
+QString tempFilePath(QString *error = nullptr);
 
 } // namespace StringExtensions

@@ -1,14 +1,10 @@
 #include "core/TaskWrapper.h"
 
 #include "core/TaskWrapperController.h"
+#include "platform/ChildProcess.h"
 
 #include <QMetaObject>
 #include <QTimer>
-
-#include <csignal>
-
-#include <sys/prctl.h>
-#include <unistd.h>
 
 TaskWrapper::TaskWrapper(TaskWrapperController *controller, const QStringList &arguments, QObject *parent)
     : QObject(parent)
@@ -45,14 +41,8 @@ void TaskWrapper::startProcess()
     m_task = new QProcess(this);
     m_task->setProcessChannelMode(QProcess::MergedChannels);
     m_task->setStandardInputFile(QProcess::nullDevice());
-    // The child never outlives this program, however it ends (even killed):
-    // the kernel kills it when its parent goes.
-    const pid_t parent = ::getpid();
-    m_task->setChildProcessModifier([parent] {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent)
-            ::_exit(127); // the parent went before the request took hold
-    });
+    // The child never outlives this program, however it ends.
+    ChildProcess::endWithParent(*m_task);
     connect(m_task, &QProcess::readyReadStandardOutput, this, &TaskWrapper::getData);
     connect(m_task, &QProcess::finished, this, &TaskWrapper::taskTerminated);
     connect(m_task, &QProcess::errorOccurred, this, &TaskWrapper::taskFailed);

@@ -93,7 +93,9 @@ QString outputSteps(bool evenSize)
 QString filterGraph(const QString &pngPath, std::int64_t rotation, QPointF position, bool inputTurnedUpright,
                     const QString &finalSteps, QSize squarePixels)
 {
-    QString graph = QStringLiteral("movie=") + escapeMoviePath(pngPath)
+    // The source is told the format: left to guess it from the name, it
+    // would read a "%d" anywhere in the path as a numbered-image pattern.
+    QString graph = QStringLiteral("movie=") + escapeMoviePath(pngPath) + QStringLiteral(":f=png_pipe")
         + picturePart(rotation, inputTurnedUpright, squarePixels) + numberText(position.x()) + QLatin1Char(':')
         + numberText(position.y());
     if (!finalSteps.isEmpty())

@@ -9,7 +9,7 @@
 
 // The ffmpeg filter graph that overlays a watermark PNG on an exported item:
 //
-//   movie=<escaped PNG path> [watermark]; [in][watermark] overlay=<x>:<y>,format=yuv420p [out]
+//   movie=<escaped PNG path>:f=png_pipe [watermark]; [in][watermark] overlay=<x>:<y>,format=yuv420p [out]
 //
 // x and y are the distance of the watermark's top-left corner from the
 // frame's top-left corner, in pixels of the upright frame. The graph ends

@@ -1,5 +1,6 @@
 #include "platform/FfmpegEncoders.h"
 
+#include "platform/ChildProcess.h"
 #include "platform/FileStamp.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 #include <optional>
+#include <utility>
 
 namespace FfmpegEncoders {
 
@@ -40,6 +42,26 @@ QHash<QString, QList<Waiter>> &pendingAsks()
     return pending;
 }
 
+// The questions being asked, per executable.
+QHash<QString, QProcess *> &runningQuestions()
+{
+    static QHash<QString, QProcess *> running;
+    return running;
+}
+
+// Ends a question's process, if it still runs, and lets go of it once it is
+// gone.
+void let(QProcess *process)
+{
+    process->disconnect();
+    if (process->state() != QProcess::NotRunning)
+        process->kill();
+    // A killed process is reaped once it has gone; then let go of it.
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    if (process->state() == QProcess::NotRunning)
+        process->deleteLater();
+}
+
 QStringList encoderListArguments()
 {
     return {QStringLiteral("-hide_banner"), QStringLiteral("-encoders")};
@@ -48,7 +70,7 @@ QStringList encoderListArguments()
 // ffmpeg takes a good part of a second to list its encoders, so the last
 // answer is kept on disk for the executable as it is (its path, device,
 // inode, size and modification time): a later run asks again only when
-// the executable changed. An executable that gave no answer is not kept.
+// the executable changed. An executable that gave no list is not kept.
 QString storedListPath()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
@@ -147,24 +169,24 @@ void askEncoders(const QString &ffmpegPath, QObject *context, const std::functio
     auto *process = new QProcess;
     auto *timer = new QTimer(process);
     timer->setSingleShot(true);
+    runningQuestions().insert(ffmpegPath, process);
+    // answered: the process ended (or could not start), as opposed to not
+    // answering in time.
     const auto done = [process, timer, ffmpegPath](bool answered) {
-        if (!timer->isActive() && answered)
-            return; // already given up on
+        if (runningQuestions().value(ffmpegPath) != process)
+            return; // already given up on, or stopped
+        runningQuestions().remove(ffmpegPath);
         timer->stop();
         QSet<QString> names;
-        if (answered && process->exitStatus() == QProcess::NormalExit)
+        if (answered && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0)
             names = parseEncoderList(QString::fromUtf8(process->readAll()));
-        if (answered) {
+        // Only a list that was read is a list: a failure is asked again next
+        // time, in this run or a later one.
+        if (!names.isEmpty()) {
             storeEncoders(ffmpegPath, names);
             knownEncoders().insert(ffmpegPath, names);
         }
-        process->disconnect();
-        if (process->state() != QProcess::NotRunning)
-            process->kill();
-        // A killed process is reaped once it has gone; then let go of it.
-        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-        if (process->state() == QProcess::NotRunning)
-            process->deleteLater();
+        let(process);
         const QList<Waiter> waiting = pendingAsks().take(ffmpegPath);
         for (const Waiter &waiter : waiting) {
             if (waiter.receiver)
@@ -173,6 +195,7 @@ void askEncoders(const QString &ffmpegPath, QObject *context, const std::functio
     };
     process->setProcessChannelMode(QProcess::MergedChannels);
     process->setStandardInputFile(QProcess::nullDevice());
+    ChildProcess::endWithParent(*process);
     QObject::connect(process, &QProcess::finished, process, [done] { done(true); });
     QObject::connect(process, &QProcess::errorOccurred, process, [done](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
@@ -185,6 +208,21 @@ void askEncoders(const QString &ffmpegPath, QObject *context, const std::functio
         return;
     }
     process->start(ffmpegPath, encoderListArguments());
+}
+
+void stopAsking()
+{
+    const QHash<QString, QProcess *> running = std::exchange(runningQuestions(), {});
+    for (auto it = running.constBegin(); it != running.constEnd(); ++it) {
+        QProcess *process = it.value();
+        process->disconnect();
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(3000);
+        }
+        delete process;
+        pendingAsks().remove(it.key());
+    }
 }
 
 } // namespace FfmpegEncoders

@@ -13,11 +13,17 @@ class QObject;
 namespace FfmpegEncoders {
 
 // Hands the encoder names to answer without waiting: at once when this
-// executable was asked before, else from the event loop once it has
-// answered (or after 10 s, with none). Nothing is handed over when context
-// is gone by then. Asks made while the executable is being asked share its
-// one answer.
+// executable listed them before, else from the event loop once it has
+// answered. None are handed over when it could not list them (it failed,
+// or gave no answer within 10 s); such a failure is not remembered. Nothing
+// is handed over when context is gone by then. Asks made while the
+// executable is being asked share its one answer. The question's ffmpeg
+// never outlives this program.
 void askEncoders(const QString &ffmpegPath, QObject *context, const std::function<void(const QSet<QString> &)> &answer);
+
+// Ends every question still being asked: its ffmpeg is killed and waited
+// for, and the asks waiting for it get no answer. For cancelling and quitting.
+void stopAsking();
 
 // Forgets the answers of this run, as if a new run started; the one kept on
 // disk stays.

@@ -147,7 +147,6 @@ void MovieView::setMovie(MoviePtr movie)
         movie->dropVideoOutput();
     m_movie = std::move(movie);
     update();
-    Q_EMIT movieChanged();
 }
 
 bool MovieView::hasRenderContext() const

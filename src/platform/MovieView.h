@@ -60,7 +60,6 @@ public:
     void stepForward();
 
 Q_SIGNALS:
-    void movieChanged();
     // A picture of the movie was drawn.
     void frameRendered();
 

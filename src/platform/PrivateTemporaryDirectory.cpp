@@ -20,7 +20,7 @@ std::unique_ptr<QTemporaryDir> &folder()
 
 } // namespace
 
-QString path()
+QString path(QString *error)
 {
     auto &dir = folder();
     if (dir && dir->isValid() && QFileInfo::exists(dir->path()))
@@ -30,6 +30,9 @@ QString path()
         : QCoreApplication::applicationName().remove(QLatin1Char('/'));
     dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/') + name + QStringLiteral("-XXXXXX"));
     if (!dir->isValid()) {
+        if (error)
+            *error = QCoreApplication::translate("PrivateTemporaryDirectory", "\"%1\": %2")
+                         .arg(QDir::tempPath(), dir->errorString());
         dir.reset();
         return QString();
     }

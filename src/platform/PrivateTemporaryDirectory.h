@@ -7,8 +7,9 @@
 // it when the application quits (or when remove() is called).
 namespace PrivateTemporaryDirectory {
 
-// The folder's path; empty when it cannot be made.
-QString path();
+// The folder's path; empty when it cannot be made, with the reason in error
+// (naming the folder it was to be made in, and the system's error).
+QString path(QString *error = nullptr);
 
 // Removes the folder and its contents now; the next path() makes a new one.
 void remove();

@@ -236,9 +236,10 @@ QString WatermarkController::retrieveFinalImage(const QString &path, QString *fa
     const QImage pixels = ImageExtensions::CGImageWithAlpha(rendered, view->alpha());
     if (pixels.isNull())
         return fail(tr("The watermark image could not be rendered at its export size."));
-    const QString written = writeCGImageToFile(pixels);
+    QString reason;
+    const QString written = writeCGImageToFile(pixels, &reason);
     if (written.isEmpty())
-        return fail(tr("The watermark image could not be written to the temporary folder."));
+        return fail(reason);
     // The export places the mark by the size of the picture it overlays.
     view->setImageSize(QSizeF(pixels.size()));
     return written;

@@ -232,8 +232,9 @@ QString WatermarkController::retrieveFinalText(double ratio, QString *failure)
     if (image.isNull())
         return fail(m_currentText.isEmpty() ? tr("The watermark text is empty.")
                                             : tr("The watermark text could not be rendered at this size."));
-    const QString path = writeCGImageToFile(image);
+    QString reason;
+    const QString path = writeCGImageToFile(image, &reason);
     if (path.isEmpty())
-        return fail(tr("The watermark image could not be written to the temporary folder."));
+        return fail(reason);
     return path;
 }

@@ -1,6 +1,7 @@
 #include "watermark/WatermarkController.h"
 
 #include "core/String+Extensions.h"
+#include "platform/PathExtensions.h"
 #include "watermark/CustomImageView.h"
 #include "watermark/CustomTextView.h"
 #include "watermark/PlacementGeometry.h"
@@ -80,20 +81,23 @@ void WatermarkController::openWatermarkPanel()
     }
 }
 
-QString WatermarkController::freshTemporaryPngPath()
+QString WatermarkController::freshTemporaryPngPath(QString *error)
 {
     // "Renquil-<UUID>.png" in the application's private temporary folder.
-    return StringExtensions::tempFilePath();
+    return StringExtensions::tempFilePath(error);
 }
 
-bool WatermarkController::writePngFile(const QImage &image, const QString &path)
+bool WatermarkController::writePngFile(const QImage &image, const QString &path, QString *error)
 {
     if (image.isNull() || path.isEmpty())
         return false;
     QFile file(path);
     // Exclusive creation: fails on any existing entry, a link included.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (error)
+            *error = file.errorString();
         return false;
+    }
     QImageWriter writer(&file, "png");
     // zlib's fastest level: the file is read once, by ffmpeg, and deleted.
     writer.setQuality(80);
@@ -101,17 +105,25 @@ bool WatermarkController::writePngFile(const QImage &image, const QString &path)
     written = file.flush() && written;
     file.close();
     written = written && file.error() == QFileDevice::NoError;
-    if (!written)
+    if (!written) {
+        if (error)
+            *error = file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
         file.remove();
+    }
     return written;
 }
 
-QString WatermarkController::writeCGImageToFile(const QImage &image)
+QString WatermarkController::writeCGImageToFile(const QImage &image, QString *error)
 {
     if (image.isNull())
         return {};
-    const QString path = freshTemporaryPngPath();
-    if (path.isEmpty())
-        return {};
-    return writePngFile(image, path) ? path : QString();
+    QString reason;
+    QString path = freshTemporaryPngPath(&reason);
+    if (!path.isEmpty() && !writePngFile(image, path, &reason)) {
+        reason = QStringLiteral("\"%1\": %2").arg(PathExtensions::deletingLastPathComponent(path), reason);
+        path.clear();
+    }
+    if (path.isEmpty() && error)
+        *error = tr("The watermark image could not be written to the temporary folder %1.").arg(reason);
+    return path;
 }

@@ -59,12 +59,13 @@ public:
     // Writes the image (a QImage, whatever its format) as a PNG to a fresh
     // file "Renquil-<UUID>.png" in the application's private temporary folder
     // and returns its path; an empty path, and no file left, when the image
-    // is null or the file cannot be created or written.
-    static QString writeCGImageToFile(const QImage &image);
+    // is null or the file cannot be created or written (error then says
+    // where and why, in the system's words).
+    static QString writeCGImageToFile(const QImage &image, QString *error = nullptr);
     // Writes the image as a PNG to a file created at `path`, which must not
     // exist yet (never through a link placed there); on failure nothing is
-    // left at the path.
-    static bool writePngFile(const QImage &image, const QString &path);
+    // left at the path, and error holds the system's reason.
+    static bool writePngFile(const QImage &image, const QString &path, QString *error = nullptr);
 
     // ---- the actions, widgets and filter chain it works with (set by MainInterface) ----
     QPointer<QAction> imageWindowMenuItem;
@@ -219,7 +220,7 @@ protected:
     QList<FontManager::FontMember> m_fontTypes;
 
 private:
-    static QString freshTemporaryPngPath();
+    static QString freshTemporaryPngPath(QString *error);
     // The default family's regular face at the current text size.
     QFont fallbackFont() const;
     // The filter chain's new output reaches the view while needsDisplay.

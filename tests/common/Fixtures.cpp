@@ -239,7 +239,10 @@ QSet<QString> encodersAnswered(const QString &ffmpegPath)
     std::optional<QSet<QString>> answered;
     QObject context;
     FfmpegEncoders::askEncoders(ffmpegPath, &context, [&answered](const QSet<QString> &names) { answered = names; });
-    QTest::qWaitFor([&answered] { return answered.has_value(); }, 15000);
+    // A question that never ends fails the test rather than reading as "no
+    // encoders".
+    if (!QTest::qWaitFor([&answered] { return answered.has_value(); }, 15000))
+        QTest::qFail("ffmpeg's encoder list gave no answer", __FILE__, __LINE__);
     return answered.value_or(QSet<QString>());
 }
 

@@ -72,7 +72,8 @@ QMap<QString, QString> formatTags(const QString &path);
 QImage firstFrame(const QString &video);
 
 // The encoders that FfmpegEncoders::askEncoders() hands over for the
-// executable, waited for in the event loop (up to 15 s).
+// executable, waited for in the event loop (up to 15 s: a time-out fails the
+// running test).
 QSet<QString> encodersAnswered(const QString &ffmpegPath);
 
 } // namespace Fixtures

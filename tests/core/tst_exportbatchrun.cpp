@@ -4,6 +4,7 @@
 #include "common/TestMain.h"
 
 #include "core/ExportBatch.h"
+#include "core/ExportChecks.h"
 #include "platform/FfmpegEncoders.h"
 #include "platform/PathExtensions.h"
 
@@ -100,11 +101,38 @@ private Q_SLOTS:
         QVERIFY2(!shortened.isEmpty(), qPrintable(error));
         QVERIFY(shortened.endsWith(QLatin1String(".mkv")));
 
-        // A folder that is not there: the reason names it.
+        // A folder that is not there: the reason says so.
         const QString missing = QDir(out.path()).filePath(QStringLiteral("gone/x.mov"));
         QVERIFY(ExportBatch::makeTemporaryOutput(missing, &error).isEmpty());
-        QVERIFY2(error.contains(QDir(out.path()).filePath(QStringLiteral("gone"))) && error.contains(QLatin1String("No such file")),
-                 qPrintable(error));
+        QCOMPARE(error, QStringLiteral("The output folder \"%1\" no longer exists.").arg(QDir(out.path()).filePath("gone")));
+    }
+
+    // The hidden name keeps as much of the output's name as the folder's
+    // limit allows, never cutting a character in two.
+    void temporaryNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("expected"); // empty: no such name fits
+        QTest::newRow("fits") << "clip.mov" << 255 << ".clip.part-0000ABCD.mov";
+        QTest::newRow("no extension") << "clip" << 255 << ".clip.part-0000ABCD";
+        QTest::newRow("60 characters kept") << QString(70, QLatin1Char('a')) + ".mp4" << 255
+                                            << "." + QString(60, QLatin1Char('a')) + ".part-0000ABCD.mp4";
+        QTest::newRow("cut to the limit") << "abcdef.mov" << 22 << ".abc.part-0000ABCD.mov";
+        QTest::newRow("two-byte letters whole") << QString(10, QChar(0xe9)) + ".mov" << 24
+                                                << "." + QString(2, QChar(0xe9)) + ".part-0000ABCD.mov";
+        QTest::newRow("surrogate pairs whole") << QString::fromUtf8("\xF0\x9F\x8E\xAC\xF0\x9F\x8E\xAC.mov") << 26
+                                               << QString::fromUtf8(".\xF0\x9F\x8E\xAC.part-0000ABCD.mov");
+        QTest::newRow("nothing of the name fits") << "clip.mov" << 19 << "..part-0000ABCD.mov";
+        QTest::newRow("not even that") << "clip.mov" << 18 << "";
+    }
+
+    void temporaryNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, limit);
+        QFETCH(QString, expected);
+        QCOMPARE(ExportChecks::temporaryName(name, QStringLiteral("0000ABCD"), limit), expected);
     }
 
     void committing_data()

@@ -114,7 +114,7 @@ private Q_SLOTS:
         withAac[13] = QStringLiteral("aac");
         QTest::newRow("no libfaac") << def << QStringList{"aac", "libx264"} << withAac;
         QTest::newRow("has libfaac") << def << QStringList{"aac", "libfaac"} << def;
-        QTest::newRow("not asked") << def << QStringList{} << def;
+        QTest::newRow("no list could be read") << def << QStringList{} << withAac;
         QTest::newRow("only after -acodec") << QStringList{"-metadata", "libfaac", "-acodec", "libfaac"}
                                             << QStringList{"aac"}
                                             << QStringList{"-metadata", "libfaac", "-acodec", "aac"};

@@ -20,8 +20,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("upright");
         QTest::addColumn<QPointF>("position");
         QTest::addColumn<QString>("graph");
-        const QString plain = QStringLiteral("movie=/tmp/P.png [watermark]; [in][watermark] overlay=");
-        const QString turned = QStringLiteral("movie=/tmp/P.png [watermark]; [in] %1 [rotate]; [rotate][watermark] overlay=");
+        const QString plain = QStringLiteral("movie=/tmp/P.png:f=png_pipe [watermark]; [in][watermark] overlay=");
+        const QString turned = QStringLiteral("movie=/tmp/P.png:f=png_pipe [watermark]; [in] %1 [rotate]; [rotate][watermark] overlay=");
         const QPointF p(24.0, 12.5);
         const QString xy = QStringLiteral("24:12.5,format=yuv420p [out]");
 
@@ -76,7 +76,7 @@ private Q_SLOTS:
         QFETCH(QString, picture);
         QCOMPARE(WatermarkGraph::filterGraph(QStringLiteral("/tmp/P.png"), rotation, QPointF(24, 12.5), upright,
                                              WatermarkGraph::outputSteps(), QSize(1024, 576)),
-                 QStringLiteral("movie=/tmp/P.png") + picture + QStringLiteral("24:12.5,format=yuv420p [out]"));
+                 QStringLiteral("movie=/tmp/P.png:f=png_pipe") + picture + QStringLiteral("24:12.5,format=yuv420p [out]"));
     }
 
     void numberTextIsLocaleFree()
@@ -122,6 +122,7 @@ private Q_SLOTS:
         QTest::newRow("plain") << QStringLiteral("plain");
         QTest::newRow("every special character") << QStringLiteral("a:b,c;d[e]f'g\\h=i é");
         QTest::newRow("quotes only") << QStringLiteral("it's 'here'");
+        QTest::newRow("numbered-image patterns") << QStringLiteral("x%d y%03d");
     }
 
     void ffmpegReadsTheGraph()
