@@ -99,8 +99,8 @@ const QRegularExpression &inputErrorWording()
 {
     static const QRegularExpression words(
         QStringLiteral("partial file|File ended prematurely|Invalid data found when processing input|"
-                       "corrupt input packet|Packet corrupt|PES packet size mismatch|Truncating packet|"
-                       "Error while decoding stream"),
+                       "corrupt input packet|corrupt decoded frame|Packet corrupt|PES packet size mismatch|"
+                       "Truncating packet|error while decoding"),
         QRegularExpression::CaseInsensitiveOption);
     return words;
 }
@@ -238,12 +238,17 @@ QString inputReadInPart(const Log &log, const std::optional<MovieTime> &analysed
     const std::optional<double> written = log.writtenSeconds();
     if (!written)
         return QString();
+    // The demuxer's words for a file that stops short say the most; any
+    // other input error says that something was not read.
+    static const QRegularExpression cutOff(QStringLiteral("partial file|File ended prematurely"));
     QString said;
     for (const QString &line : log.lines()) {
-        if (!isStatisticsLine(line) && inputErrorWording().match(line).hasMatch()) {
+        if (isStatisticsLine(line) || !inputErrorWording().match(line).hasMatch())
+            continue;
+        if (said.isEmpty() || cutOff.match(line).hasMatch())
             said = withoutAddresses(line);
+        if (cutOff.match(line).hasMatch())
             break;
-        }
     }
     if (said.isEmpty())
         return QString();

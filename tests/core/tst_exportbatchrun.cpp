@@ -4,7 +4,9 @@
 #include "common/TestMain.h"
 
 #include "core/ExportBatch.h"
+#include "core/Array+Extensions.h"
 #include "core/ExportChecks.h"
+#include "core/ExportOptions.h"
 #include "platform/FfmpegEncoders.h"
 #include "platform/PathExtensions.h"
 
@@ -12,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -230,6 +233,100 @@ private Q_SLOTS:
         QCOMPARE(TestFiles::entries(out.path()), QStringList{"one(converted).mov"});
     }
 
+    // ffmpeg ends with exit status 0 on an input it could read only up to
+    // where the file was cut off: such an item fails, with nothing under the
+    // output's name. Inputs whose lengths differ for honest reasons, or that
+    // hold a few damaged packets, are exported.
+    void inputsReadInPart_data()
+    {
+        QTest::addColumn<QString>("source");    // made from a 4 s clip with sound
+        QTest::addColumn<QStringList>("making"); // its ffmpeg arguments
+        QTest::addColumn<QString>("change");    // "cut": its first half kept; "damage": bytes overwritten in place
+        QTest::addColumn<QString>("format");    // the export's
+        QTest::addColumn<QString>("reason");    // a pattern; empty: exported
+        const QStringList clip{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=4", "-f", "lavfi",
+                               "-i", "sine=duration=4", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
+                               "yuv420p", "-c:a", "aac", "-shortest"};
+        const QString frontIndex = QStringLiteral("^ffmpeg read 1\\.\\d s of 4\\.0 s: .*partial file$");
+        QTest::newRow("cut-off mp4, index at the front, to mp4")
+            << "cut.mp4" << clip + QStringList{"-movflags", "+faststart"} << "cut" << "mp4" << frontIndex;
+        QTest::newRow("cut-off mp4, index at the front, to mkv")
+            << "cut.mp4" << clip + QStringList{"-movflags", "+faststart"} << "cut" << "mkv" << frontIndex;
+        QTest::newRow("cut-off mkv") << "cut.mkv" << clip << "cut" << "mp4"
+                                     << "^ffmpeg read 1\\.\\d s of 4\\.0 s: .*File ended prematurely$";
+        QTest::newRow("cut-off MPEG-TS") << "cut.ts" << clip << "cut" << "mp4"
+                                         << "^ffmpeg read 1\\.\\d s of a file that ends inside a packet, as a file cut off does: .+";
+        QTest::newRow("whole") << "whole.mp4" << clip << "" << "mp4" << "";
+        QTest::newRow("variable frame rate")
+            << "vfr.mkv"
+            << QStringList{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=4", "-vf",
+                           "setpts='if(lt(N,50),N/25,2+(N-50)/10)/TB'", "-vsync", "vfr", "-c:v", "libx264",
+                           "-preset", "ultrafast"}
+            << "" << "mp4" << "";
+        QTest::newRow("audio longer than video")
+            << "long sound.mp4"
+            << QStringList{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=2", "-f", "lavfi", "-i",
+                           "sine=duration=4", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"}
+            << "" << "mp4" << "";
+        QTest::newRow("a few frames") << "few.mp4"
+                                      << QStringList{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25", "-frames:v",
+                                                     "3", "-c:v", "libx264", "-preset", "ultrafast"}
+                                      << "" << "mp4" << "";
+        QTest::newRow("an edit list") << "edit.mp4" << QStringList{"-ss", "0.3", "-i", "%whole", "-c", "copy"} << ""
+                                      << "mp4" << "";
+        QTest::newRow("timestamps that start late, mp4")
+            << "late.mp4" << QStringList{"-i", "%whole", "-c", "copy", "-output_ts_offset", "10"} << "" << "mp4" << "";
+        QTest::newRow("timestamps that start late, MPEG-TS")
+            << "late.ts" << QStringList{"-i", "%whole", "-c", "copy", "-output_ts_offset", "10"} << "" << "mkv" << "";
+        QTest::newRow("damaged packets in a whole mp4") << "damaged.mp4" << clip << "damage" << "mp4" << "";
+        QTest::newRow("damaged packets in a whole MPEG-TS") << "damaged.ts" << clip << "damage" << "mp4" << "";
+    }
+
+    void inputsReadInPart()
+    {
+        QFETCH(QString, source);
+        QFETCH(QStringList, making);
+        QFETCH(QString, change);
+        QFETCH(QString, format);
+        QFETCH(QString, reason);
+        QTemporaryDir files;
+        QTemporaryDir out;
+        const QString input = QDir(files.path()).filePath(source);
+        if (making.contains(QLatin1String("%whole"))) {
+            const QString whole = Fixtures::makeClip(QStringLiteral("read-whole.mp4"), 160, 120, 4.0);
+            QVERIFY(!whole.isEmpty());
+            making.replace(making.indexOf(QLatin1String("%whole")), whole);
+        }
+        QString error;
+        QVERIFY2(Fixtures::runFfmpeg(making + QStringList{input}, &error), qPrintable(error));
+        QByteArray bytes = TestFiles::bytes(input);
+        if (change == QLatin1String("cut")) {
+            bytes.truncate(bytes.size() / 2 + 77);
+        } else if (change == QLatin1String("damage")) {
+            for (const qsizetype at : {bytes.size() / 4, bytes.size() / 2, 3 * bytes.size() / 4})
+                bytes.replace(at, 300, QByteArray(300, char(0xA5)));
+        }
+        QVERIFY(TestFiles::write(input, bytes));
+
+        const qint64 option = format == QLatin1String("mkv") ? ExportOptionMkv : ExportOptionMp4;
+        const QStringList arguments = ArrayExtensions::argumentsForAvailableEncoders(
+                                          ArrayExtensions::argumentsFromExportOption(option), {QStringLiteral("aac")})
+            + QStringList{"-vf", "format=yuv420p"};
+        const QString output = QDir(out.path()).filePath(QStringLiteral("out.") + format);
+        ExportBatch batch({jobFor(input, output)}, commandsOf(Fixtures::ffmpegExecutable(), arguments));
+        batch.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!batch.isRunning(), 120000);
+        const Result result = batch.results().first();
+        if (reason.isEmpty()) {
+            QVERIFY2(result.status == Result::Succeeded, qPrintable(result.error));
+            QCOMPARE(TestFiles::entries(out.path()), QStringList{QStringLiteral("out.") + format});
+            return;
+        }
+        QCOMPARE(result.status, Result::Failed);
+        QVERIFY2(QRegularExpression(reason).match(result.error).hasMatch(), qPrintable(result.error));
+        QCOMPARE(TestFiles::entries(out.path()), QStringList());
+    }
+
     // The file exported is the file as it is when its turn comes.
     void fileChangedAfterItWasAdded_data()
     {
@@ -345,7 +442,7 @@ private Q_SLOTS:
     {
         QTemporaryDir tools;
         QTemporaryDir out;
-        const QString hanging = standIn(tools.path(), QStringLiteral("sleep 30"));
+        const QString hanging = standIn(tools.path(), QStringLiteral("echo $$ > \"$here/pid\"; exec sleep 30"));
         ExportBatch batch({jobFor(smallClip(QStringLiteral("one.mp4")),
                                   QDir(out.path()).filePath(QStringLiteral("one.mov")))},
                           commandsOf(hanging));
@@ -358,10 +455,122 @@ private Q_SLOTS:
         QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(batch.isRunning());
         QCOMPARE(started.count(), 0);
+        const QString pidPath = QDir(tools.path()).filePath(QStringLiteral("pid"));
+        QTRY_VERIFY(QFileInfo(pidPath).size() > 0);
+        const qint64 pid = TestFiles::text(pidPath).trimmed().toLongLong();
         batch.cancel();
+        QVERIFY(!TestFiles::processExists(pid)); // the question's ffmpeg is gone with it
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(started.count(), 0);
         QVERIFY(batch.results().isEmpty());
+    }
+
+    // An ffmpeg that fails to list its encoders gives no list, and is asked
+    // again next time rather than remembered as having none.
+    void unreadableEncoderListIsNoList()
+    {
+        QTemporaryDir tools;
+        const QString failing = standIn(tools.path(), QStringLiteral("echo asked >> \"$here/asks\"\n"
+                                                                     "printf ' ------\\n A..... libfaac  AAC\\n'; exit 1"));
+        QCOMPARE(Fixtures::encodersAnswered(failing), QSet<QString>());
+        QCOMPARE(Fixtures::encodersAnswered(failing), QSet<QString>());
+        FfmpegEncoders::forgetAnswers();
+        QCOMPARE(Fixtures::encodersAnswered(failing), QSet<QString>());
+        QCOMPARE(TestFiles::text(QDir(tools.path()).filePath(QStringLiteral("asks"))),
+                 QStringLiteral("asked\nasked\nasked\n"));
+    }
+
+    // Ended by a signal while ffmpeg is still asked for its encoders,
+    // export-bench leaves no ffmpeg behind.
+    void signalWhileAskingForEncoders()
+    {
+        QTemporaryDir tools;
+        QTemporaryDir out;
+        QTemporaryDir cache; // no list kept from an earlier run
+        standIn(tools.path(), QStringLiteral("case \"$*\" in *-encoders*) echo $$ > \"$here/pid\"; exec sleep 30;; esac\n"
+                                             "exec '%1' \"$@\"").arg(Fixtures::ffmpegExecutable()));
+        QProcess bench;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PATH"), tools.path() + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
+        bench.setProcessEnvironment(environment);
+        bench.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        bench.start(QStringLiteral(EXPORT_BENCH_EXECUTABLE),
+                    {"--option", "0", "--out", out.path(), smallClip(QStringLiteral("one.mp4"))});
+        QVERIFY(bench.waitForStarted());
+        const QString pidPath = QDir(tools.path()).filePath(QStringLiteral("pid"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pidPath).size() > 0, 30000);
+        const qint64 pid = TestFiles::text(pidPath).trimmed().toLongLong();
+        // Once export-bench catches the signal, as it does from its start
+        // on, it stops the question itself; before, the kernel ends the
+        // question with it.
+        const auto catchesSigterm = [&bench] {
+            const QString status = TestFiles::text(QStringLiteral("/proc/%1/status").arg(bench.processId()));
+            const qsizetype at = status.indexOf(QLatin1String("SigCgt:"));
+            return at >= 0 && (status.mid(at + 7, 17).trimmed().toULongLong(nullptr, 16) & (1ULL << (SIGTERM - 1))) != 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(catchesSigterm(), 30000);
+        ::kill(pid_t(bench.processId()), SIGTERM);
+        QVERIFY(bench.waitForFinished(30000));
+        QCOMPARE(bench.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(bench.exitCode(), 128 + SIGTERM);
+        QVERIFY(!TestFiles::processExists(pid));
+        QCOMPARE(TestFiles::entries(out.path()), QStringList());
+    }
+
+    // A name longer than the folder takes is refused before anything runs.
+    void namesTooLong()
+    {
+        QTemporaryDir tools;
+        QTemporaryDir files;
+        QTemporaryDir out;
+        const QString input = QDir(files.path()).filePath(QString(246, QLatin1Char('n')) + QStringLiteral(".mp4"));
+        QVERIFY(QFile::copy(smallClip(QStringLiteral("one.mp4")), input));
+        const QString output = QDir(out.path()).filePath(QString(246, QLatin1Char('n')) + QStringLiteral("(converted).mov"));
+        const QString expected = QStringLiteral("The name of \"%1\" is too long for its folder, which takes names of at "
+                                                "most 255 bytes (this one has 261). Choose a shorter name, or rename "
+                                                "the queued file.").arg(output);
+        QCOMPARE(ExportChecks::nameTooLong(output), expected);
+        QCOMPARE(ExportChecks::nameTooLong(QDir(out.path()).filePath(QString(255, QLatin1Char('n')))), QString());
+
+        // The batch fails such an item at once.
+        const QString ran = QDir(tools.path()).filePath(QStringLiteral("ran"));
+        ExportBatch batch({jobFor(input, output)},
+                          commandsOf(standIn(tools.path(), QStringLiteral("touch \"$here/ran\"; printf x > \"$last\""))));
+        batch.start();
+        QTRY_VERIFY(!batch.isRunning());
+        QCOMPARE(batch.results().first().status, Result::Failed);
+        QCOMPARE(batch.results().first().error, expected);
+        QVERIFY(!QFileInfo::exists(ran));
+
+        // The export does not start, and says which file.
+        QProcess bench;
+        bench.start(QStringLiteral(EXPORT_BENCH_EXECUTABLE), {"--option", "0", "--out", out.path(), input});
+        QVERIFY(bench.waitForFinished(60000));
+        QCOMPARE(bench.exitCode(), 2);
+        QVERIFY2(QString::fromUtf8(bench.readAllStandardError()).contains(expected), qPrintable(expected));
+        QCOMPARE(TestFiles::entries(out.path()), QStringList());
+    }
+
+    // The output folder removed while ffmpeg writes: the item, and the one
+    // after, say so.
+    void outputFolderRemovedDuringTheBatch()
+    {
+        QTemporaryDir tools;
+        QTemporaryDir root;
+        const QString folder = QDir(root.path()).filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(folder));
+        ExportBatch batch({jobFor(smallClip(QStringLiteral("one.mp4")), QDir(folder).filePath(QStringLiteral("one.mov"))),
+                           jobFor(smallClip(QStringLiteral("two.mp4")), QDir(folder).filePath(QStringLiteral("two.mov")))},
+                          commandsOf(standIn(tools.path(), QStringLiteral("printf x > \"$last\"; rm -r \"$(dirname \"$last\")\""))));
+        batch.start();
+        QTRY_VERIFY(!batch.isRunning());
+        const QString gone = QStringLiteral("The output folder \"%1\" no longer exists.").arg(folder);
+        QCOMPARE(batch.results().size(), 2);
+        for (const Result &result : batch.results()) {
+            QCOMPARE(result.status, Result::Failed);
+            QCOMPARE(result.error, gone);
+        }
     }
 
     // The list asked for early (when the format is chosen) and again by the
