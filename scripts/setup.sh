@@ -15,14 +15,13 @@ for arg in "$@"; do
 done
 
 PACKAGES="
-build-essential cmake ninja-build pkg-config
+build-essential binutils cmake ninja-build pkg-config
 qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-qpa-plugins libqt6svg6-dev qt6-image-formats-plugins libxcb1-dev
 libmediainfo-dev libzen-dev mediainfo
 libmpv-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
 ffmpeg
 xvfb xauth x11-apps imagemagick libgl1-mesa-dri libglx-mesa0
 fonts-dejavu-core
-libbenchmark-dev
 mpv
 "
 

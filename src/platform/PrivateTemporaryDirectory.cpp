@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace PrivateTemporaryDirectory {
@@ -28,11 +30,18 @@ QString path(QString *error)
     const QString name = QCoreApplication::applicationName().isEmpty()
         ? QStringLiteral("application")
         : QCoreApplication::applicationName().remove(QLatin1Char('/'));
-    dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/') + name + QStringLiteral("-XXXXXX"));
+    // Qt names no folder when the one in TMPDIR does not exist: never fall
+    // back to the root folder then.
+    const QString parent = QDir::tempPath();
+    if (parent.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("\"%1\": %2").arg(qEnvironmentVariable("TMPDIR"), QString::fromLocal8Bit(std::strerror(ENOENT)));
+        return QString();
+    }
+    dir = std::make_unique<QTemporaryDir>(parent + QLatin1Char('/') + name + QStringLiteral("-XXXXXX"));
     if (!dir->isValid()) {
         if (error)
-            *error = QCoreApplication::translate("PrivateTemporaryDirectory", "\"%1\": %2")
-                         .arg(QDir::tempPath(), dir->errorString());
+            *error = QStringLiteral("\"%1\": %2").arg(parent, dir->errorString());
         dir.reset();
         return QString();
     }

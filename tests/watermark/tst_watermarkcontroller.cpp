@@ -1,4 +1,5 @@
 #include "common/OverlayHost.h"
+#include "common/TestFiles.h"
 #include "common/TestMain.h"
 
 #include "core/AppController.h"
@@ -262,7 +263,30 @@ private Q_SLOTS:
 
         // A folder that cannot be written: nothing is left behind.
         const QString missing = dir.filePath(QStringLiteral("no/such/folder/x.png"));
-        QVERIFY(!WatermarkController::writePngFile(image, missing));
+        QString error;
+        QVERIFY(!WatermarkController::writePngFile(image, missing, &error));
+        QCOMPARE(error, QStringLiteral("No such file or directory"));
+
+        // A temporary folder that cannot be used: the reason names it and
+        // says why.
+        const QByteArray savedTemporary = qgetenv("TMPDIR");
+        const auto writtenWithTemporaryFolder = [&](const QString &folder) {
+            PrivateTemporaryDirectory::remove();
+            qputenv("TMPDIR", QFile::encodeName(folder));
+            error.clear();
+            const QString written = WatermarkController::writeCGImageToFile(image, &error);
+            qputenv("TMPDIR", savedTemporary);
+            PrivateTemporaryDirectory::remove();
+            return written;
+        };
+        const QString reason = QStringLiteral("The watermark image could not be written to the temporary folder \"%1\": %2.");
+        const QString file = dir.filePath(QStringLiteral("file"));
+        QVERIFY(TestFiles::write(file, "not a folder"));
+        QVERIFY(writtenWithTemporaryFolder(file).isEmpty());
+        QCOMPARE(error, reason.arg(file, QStringLiteral("Not a directory")));
+        const QString gone = dir.filePath(QStringLiteral("gone"));
+        QVERIFY(writtenWithTemporaryFolder(gone).isEmpty());
+        QCOMPARE(error, reason.arg(gone, QStringLiteral("No such file or directory")));
         if (::geteuid() != 0) {
             const QString locked = dir.filePath(QStringLiteral("locked"));
             QVERIFY(QDir().mkdir(locked));
