@@ -5,6 +5,7 @@
 
 #include "core/ExportBatch.h"
 #include "platform/FfmpegEncoders.h"
+#include "platform/FileStamp.h"
 #include "platform/PathExtensions.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <csignal>
 
@@ -209,6 +211,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason"); // empty: exported as the new file
         QTest::newRow("unchanged") << "" << "";
         QTest::newRow("replaced by a turned clip of another size") << "turned" << "";
+        QTest::newRow("rewritten in place by a turned clip of the same size") << "same size" << "";
         QTest::newRow("replaced by text") << "text" << "The file changed after it was added and is no longer a video.";
         QTest::newRow("deleted") << "deleted" << "The file is no longer there: it was moved or deleted after it was added.";
     }
@@ -227,6 +230,22 @@ private Q_SLOTS:
         if (change == QLatin1String("turned")) {
             QVERIFY(QFile::remove(input));
             QVERIFY(QFile::copy(Fixtures::rotatedClip(), input)); // 320x180 turned a quarter
+        } else if (change == QLatin1String("same size")) {
+            // A shorter 320x180 clip turned a quarter, padded to the old size
+            // by a free box at its end: only the modification time tells.
+            const QByteArray turned = TestFiles::bytes(Fixtures::rotatedCopy(
+                Fixtures::makeClip(QStringLiteral("short.mp4"), 320, 180, 0.2, false), QStringLiteral("short-turned.mp4")));
+            const FileStamp before = job.item->fileStamp();
+            const qsizetype padding = qsizetype(before.size) - turned.size();
+            QVERIFY2(padding >= 8, qPrintable(QString::number(padding)));
+            QByteArray box(padding, '\0');
+            qToBigEndian(quint32(padding), box.data());
+            box.replace(4, 4, "free");
+            QTest::qWait(20); // a modification time of its own
+            QVERIFY(TestFiles::write(input, turned + box));
+            const FileStamp after = FileStamp::of(input);
+            QVERIFY(after.isSameFileAs(before));
+            QCOMPARE(after.size, before.size);
         } else if (change == QLatin1String("text")) {
             QVERIFY(TestFiles::write(input, "not a movie any more"));
         } else if (change == QLatin1String("deleted")) {
