@@ -400,6 +400,17 @@ private Q_SLOTS:
         FfmpegEncoders::forgetAnswers();
         QCOMPARE(Fixtures::encodersAnswered(counted), (QSet<QString>{QStringLiteral("libfaac")}));
         QCOMPARE(TestFiles::text(asks), QStringLiteral("asked\nasked\n"));
+
+        // Rewritten in place to the same size: only its time tells.
+        const FileStamp before = FileStamp::of(counted);
+        QTest::qWait(20);
+        QCOMPARE(offering(QStringLiteral("libopus")), counted);
+        const FileStamp after = FileStamp::of(counted);
+        QVERIFY(after.isSameFileAs(before));
+        QCOMPARE(after.size, before.size);
+        FfmpegEncoders::forgetAnswers();
+        QCOMPARE(Fixtures::encodersAnswered(counted), (QSet<QString>{QStringLiteral("libopus")}));
+        QCOMPARE(TestFiles::text(asks), QStringLiteral("asked\nasked\nasked\n"));
     }
 
     // A signal to export-bench mid-export ends it as quitting does: ffmpeg
