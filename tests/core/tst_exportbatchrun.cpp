@@ -463,6 +463,26 @@ private Q_SLOTS:
         }
     }
 
+    // An output there already is kept without --replace, and the skipped
+    // item makes export-bench exit with 1.
+    void benchSkipsAnExistingOutput()
+    {
+        QTemporaryDir out;
+        const QString output = QDir(out.path()).filePath(QStringLiteral("one(converted).mp4"));
+        QVERIFY(TestFiles::write(output, "earlier"));
+        QProcess bench;
+        bench.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        bench.start(QStringLiteral(EXPORT_BENCH_EXECUTABLE),
+                    {"--option", "2", "--out", out.path(), smallClip(QStringLiteral("one.mp4"))});
+        QVERIFY(bench.waitForFinished(60000));
+        QCOMPARE(bench.exitStatus(), QProcess::NormalExit);
+        const QByteArray printed = bench.readAllStandardOutput();
+        QVERIFY2(printed.contains("\tskipped\t"), printed.constData());
+        QCOMPARE(bench.exitCode(), 1);
+        QCOMPARE(TestFiles::text(output), QStringLiteral("earlier"));
+        QCOMPARE(TestFiles::entries(out.path()), QStringList{"one(converted).mp4"});
+    }
+
     // Started under nohup (SIGHUP ignored), export-bench does not end on a
     // SIGHUP: the export goes on to its file.
     void ignoredSignalStaysIgnored()
