@@ -8,6 +8,7 @@
 #include "core/ExportChecks.h"
 #include "core/ExportOptions.h"
 #include "platform/FfmpegEncoders.h"
+#include "platform/FileStamp.h"
 #include "platform/PathExtensions.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <csignal>
 
@@ -334,6 +336,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason"); // empty: exported as the new file
         QTest::newRow("unchanged") << "" << "";
         QTest::newRow("replaced by a turned clip of another size") << "turned" << "";
+        QTest::newRow("rewritten in place by a turned clip of the same size") << "same size" << "";
         QTest::newRow("replaced by text") << "text" << "The file changed after it was added and is no longer a video.";
         QTest::newRow("deleted") << "deleted" << "The file is no longer there: it was moved or deleted after it was added.";
     }
@@ -352,6 +355,22 @@ private Q_SLOTS:
         if (change == QLatin1String("turned")) {
             QVERIFY(QFile::remove(input));
             QVERIFY(QFile::copy(Fixtures::rotatedClip(), input)); // 320x180 turned a quarter
+        } else if (change == QLatin1String("same size")) {
+            // A shorter 320x180 clip turned a quarter, padded to the old size
+            // by a free box at its end: only the modification time tells.
+            const QByteArray turned = TestFiles::bytes(Fixtures::rotatedCopy(
+                Fixtures::makeClip(QStringLiteral("short.mp4"), 320, 180, 0.2, false), QStringLiteral("short-turned.mp4")));
+            const FileStamp before = job.item->fileStamp();
+            const qsizetype padding = qsizetype(before.size) - turned.size();
+            QVERIFY2(padding >= 8, qPrintable(QString::number(padding)));
+            QByteArray box(padding, '\0');
+            qToBigEndian(quint32(padding), box.data());
+            box.replace(4, 4, "free");
+            QTest::qWait(20); // a modification time of its own
+            QVERIFY(TestFiles::write(input, turned + box));
+            const FileStamp after = FileStamp::of(input);
+            QVERIFY(after.isSameFileAs(before));
+            QCOMPARE(after.size, before.size);
         } else if (change == QLatin1String("text")) {
             QVERIFY(TestFiles::write(input, "not a movie any more"));
         } else if (change == QLatin1String("deleted")) {
@@ -618,6 +637,17 @@ private Q_SLOTS:
         FfmpegEncoders::forgetAnswers();
         QCOMPARE(Fixtures::encodersAnswered(counted), (QSet<QString>{QStringLiteral("libfaac")}));
         QCOMPARE(TestFiles::text(asks), QStringLiteral("asked\nasked\n"));
+
+        // Rewritten in place to the same size: only its time tells.
+        const FileStamp before = FileStamp::of(counted);
+        QTest::qWait(20);
+        QCOMPARE(offering(QStringLiteral("libopus")), counted);
+        const FileStamp after = FileStamp::of(counted);
+        QVERIFY(after.isSameFileAs(before));
+        QCOMPARE(after.size, before.size);
+        FfmpegEncoders::forgetAnswers();
+        QCOMPARE(Fixtures::encodersAnswered(counted), (QSet<QString>{QStringLiteral("libopus")}));
+        QCOMPARE(TestFiles::text(asks), QStringLiteral("asked\nasked\nasked\n"));
     }
 
     // A signal to export-bench mid-export ends it as quitting does: ffmpeg
@@ -668,6 +698,26 @@ private Q_SLOTS:
             // The watermark image and its private folder are gone.
             QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
         }
+    }
+
+    // An output there already is kept without --replace, and the skipped
+    // item makes export-bench exit with 1.
+    void benchSkipsAnExistingOutput()
+    {
+        QTemporaryDir out;
+        const QString output = QDir(out.path()).filePath(QStringLiteral("one(converted).mp4"));
+        QVERIFY(TestFiles::write(output, "earlier"));
+        QProcess bench;
+        bench.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        bench.start(QStringLiteral(EXPORT_BENCH_EXECUTABLE),
+                    {"--option", "2", "--out", out.path(), smallClip(QStringLiteral("one.mp4"))});
+        QVERIFY(bench.waitForFinished(60000));
+        QCOMPARE(bench.exitStatus(), QProcess::NormalExit);
+        const QByteArray printed = bench.readAllStandardOutput();
+        QVERIFY2(printed.contains("\tskipped\t"), printed.constData());
+        QCOMPARE(bench.exitCode(), 1);
+        QCOMPARE(TestFiles::text(output), QStringLiteral("earlier"));
+        QCOMPARE(TestFiles::entries(out.path()), QStringList{"one(converted).mp4"});
     }
 
     // Started under nohup (SIGHUP ignored), export-bench does not end on a

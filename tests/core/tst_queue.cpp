@@ -447,8 +447,8 @@ private Q_SLOTS:
     void alreadyQueuedFilesAreSkipped_data()
     {
         // Paths are relative to a folder that holds clips/a.mp4, clips/b.mp4,
-        // and links/ with a hard link and a symbolic link to clips/a.mp4 and
-        // a copy of it.
+        // links/ with a hard link and a symbolic link to clips/a.mp4 and a
+        // copy of it, and other/a.mp4, another copy.
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::addColumn<int>("total");
@@ -459,6 +459,7 @@ private Q_SLOTS:
         QTest::newRow("a hard link") << "clips/a.mp4" << "links/hard.mp4" << 1 << 1;
         QTest::newRow("a symbolic link") << "clips/a.mp4" << "links/soft.mp4" << 1 << 1;
         QTest::newRow("a copy is another file") << "clips/a.mp4" << "links/copy.mp4" << 2 << 0;
+        QTest::newRow("another file of the same name") << "clips/a.mp4" << "other/a.mp4" << 2 << 0;
         QTest::newRow("a folder of links to a queued file") << "clips/a.mp4" << "links" << 2 << 2;
     }
 
@@ -471,9 +472,10 @@ private Q_SLOTS:
 
         QTemporaryDir dir;
         QDir root(dir.path());
-        QVERIFY(root.mkdir(QStringLiteral("clips")) && root.mkdir(QStringLiteral("links")));
+        QVERIFY(root.mkdir(QStringLiteral("clips")) && root.mkdir(QStringLiteral("links")) && root.mkdir(QStringLiteral("other")));
         const QString a = root.filePath(QStringLiteral("clips/a.mp4"));
-        for (const QString &name : {QStringLiteral("clips/a.mp4"), QStringLiteral("clips/b.mp4"), QStringLiteral("links/copy.mp4")})
+        for (const QString &name : {QStringLiteral("clips/a.mp4"), QStringLiteral("clips/b.mp4"), QStringLiteral("links/copy.mp4"),
+                                    QStringLiteral("other/a.mp4")})
             QVERIFY(QFile::copy(Fixtures::plainClip(), root.filePath(name)));
         const QByteArray hard = QFile::encodeName(root.filePath(QStringLiteral("links/hard.mp4")));
         QCOMPARE(::link(QFile::encodeName(a).constData(), hard.constData()), 0);
