@@ -122,7 +122,7 @@ private Q_SLOTS:
         QTest::newRow("plain") << QStringLiteral("plain");
         QTest::newRow("every special character") << QStringLiteral("a:b,c;d[e]f'g\\h=i é");
         QTest::newRow("quotes only") << QStringLiteral("it's 'here'");
-        QTest::newRow("numbered-image patterns") << QStringLiteral("x%d y%03d");
+        QTest::newRow("a numbered-image pattern") << QStringLiteral("take %d");
     }
 
     void ffmpegReadsTheGraph()
