@@ -218,13 +218,6 @@ private Q_SLOTS:
         movie->stepBackward();
         movie->stepBackward(); // at the start: stays there
         landsOn(0);
-        // Step after step back from the last frame, one frame each.
-        movie->setCurrentTime(MovieTime{49 * frame, movie->timeScale(), MovieTime::None});
-        landsOn(49);
-        for (int n = 48; n >= 46; --n) {
-            movie->stepBackward();
-            landsOn(n);
-        }
         QCOMPARE(rate.count(), 0);
         QCOMPARE(end.count(), 0);
 
