@@ -49,17 +49,22 @@ QHash<QString, QProcess *> &runningQuestions()
     return running;
 }
 
-// Ends a question's process, if it still runs, and lets go of it once it is
-// gone.
-void let(QProcess *process)
+// Ends a question's process, if it still runs, and lets go of it: at once
+// when waiting for it to go, else once it has gone and been reaped.
+void endQuestion(QProcess *process, bool wait)
 {
     process->disconnect();
-    if (process->state() != QProcess::NotRunning)
+    if (process->state() != QProcess::NotRunning) {
         process->kill();
-    // A killed process is reaped once it has gone; then let go of it.
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    if (process->state() == QProcess::NotRunning)
+        if (wait)
+            process->waitForFinished(3000);
+    }
+    if (wait)
+        delete process;
+    else if (process->state() == QProcess::NotRunning)
         process->deleteLater();
+    else
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
 }
 
 QStringList encoderListArguments()
@@ -186,7 +191,7 @@ void askEncoders(const QString &ffmpegPath, QObject *context, const std::functio
             storeEncoders(ffmpegPath, names);
             knownEncoders().insert(ffmpegPath, names);
         }
-        let(process);
+        endQuestion(process, false);
         const QList<Waiter> waiting = pendingAsks().take(ffmpegPath);
         for (const Waiter &waiter : waiting) {
             if (waiter.receiver)
@@ -214,13 +219,7 @@ void stopAsking()
 {
     const QHash<QString, QProcess *> running = std::exchange(runningQuestions(), {});
     for (auto it = running.constBegin(); it != running.constEnd(); ++it) {
-        QProcess *process = it.value();
-        process->disconnect();
-        if (process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished(3000);
-        }
-        delete process;
+        endQuestion(it.value(), true);
         pendingAsks().remove(it.key());
     }
 }
