@@ -24,30 +24,6 @@
 
 namespace {
 
-// Whether the file is an MPEG transport stream (packets of 188 bytes, or of
-// 192 or 204 with a time stamp or error correction) whose size is not a
-// whole number of packets: every muxer writes its packets whole, so such a
-// file was cut off.
-bool endsInsidePacket(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(3 * 204 + 4);
-    const qint64 size = file.size();
-    for (const int packet : {188, 192, 204}) {
-        const int sync = packet == 192 ? 4 : 0;
-        bool transportStream = true;
-        for (int i = 0; i < 3 && transportStream; ++i) {
-            const qsizetype at = sync + i * packet;
-            transportStream = at < head.size() && head.at(at) == 0x47;
-        }
-        if (transportStream)
-            return size % packet != 0;
-    }
-    return false;
-}
-
 QString systemError(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -199,6 +175,7 @@ void ExportBatch::workFile()
         return;
     }
     QString error;
+    holdOutputFolder(QFileInfo(job.outputPath).absolutePath());
     m_temporaryOutput = makeTemporaryOutput(job.outputPath, &error);
     if (m_temporaryOutput.isEmpty()) {
         finishItem(Result::Failed, error, -1);
@@ -287,9 +264,12 @@ void ExportBatch::processFinished()
     } else {
         error = FfmpegOutput::unfinishedOutput(m_log);
         if (error.isEmpty())
-            error = FfmpegOutput::inputReadInPart(m_log, job.item->duration(), endsInsidePacket(job.item->path()));
+            error = FfmpegOutput::inputReadInPart(m_log, job.item->statedVideoEnds());
+        const QString folder = PathExtensions::deletingLastPathComponent(job.outputPath);
         if (error.isEmpty())
-            error = folderGone(PathExtensions::deletingLastPathComponent(job.outputPath));
+            error = folderGone(folder);
+        if (error.isEmpty() && outputFolderWasRemoved())
+            error = tr("The output folder \"%1\" was removed during the export.").arg(folder);
         if (error.isEmpty() && FileStamp::of(m_temporaryOutput).size <= 0)
             error = tr("ffmpeg wrote no output file");
         if (error.isEmpty())
@@ -332,9 +312,31 @@ void ExportBatch::deleteTemporaryFiles()
     m_temporaryFile.clear();
 }
 
+void ExportBatch::holdOutputFolder(const QString &folder)
+{
+    releaseOutputFolder();
+    m_outputFolder = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+bool ExportBatch::outputFolderWasRemoved() const
+{
+    // The folder held open keeps its identity: a removed folder has no links
+    // left, also when another of its name was made since.
+    struct stat info;
+    return m_outputFolder >= 0 && ::fstat(m_outputFolder, &info) == 0 && info.st_nlink == 0;
+}
+
+void ExportBatch::releaseOutputFolder()
+{
+    if (m_outputFolder >= 0)
+        ::close(m_outputFolder);
+    m_outputFolder = -1;
+}
+
 void ExportBatch::resetAfterExport()
 {
     m_processRunning = false;
+    releaseOutputFolder();
     if (m_task) {
         // The runner may still be inside its own report: let it go afterwards.
         m_task->deleteLater();
@@ -403,5 +405,6 @@ void ExportBatch::terminate()
         task->deleteLater();
     }
     m_processRunning = false;
+    releaseOutputFolder();
     deleteTemporaryFiles();
 }

@@ -135,6 +135,9 @@ private:
     void continueLater();
     void cancelledItemExited(TaskWrapper *task);
     void deleteTemporaryFiles();
+    void holdOutputFolder(const QString &folder);
+    bool outputFolderWasRemoved() const;
+    void releaseOutputFolder();
     void resetAfterExport();
     void finishBatch();
 
@@ -147,6 +150,7 @@ private:
     FfmpegOutput::Log m_log;
     TaskWrapper *m_task = nullptr;
     QString m_temporaryOutput;
+    int m_outputFolder = -1; // the running item's output folder, held open
     QString m_temporaryFile;
     QStringList m_arguments;
     qint64 m_itemStartedMs = 0;

@@ -1,5 +1,6 @@
 #include "core/FfmpegOutput.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -94,15 +95,58 @@ QString firstErrorLine(const QStringList &lines)
 }
 
 // What ffmpeg's demuxers and decoders say of an input they could not read
-// whole.
-const QRegularExpression &inputErrorWording()
+// whole, and whether the words say that the file stops short (the demuxer's
+// own words for a cut, which tell the most).
+struct InputErrorWording
 {
-    static const QRegularExpression words(
-        QStringLiteral("partial file|File ended prematurely|Invalid data found when processing input|"
-                       "corrupt input packet|corrupt decoded frame|Packet corrupt|PES packet size mismatch|"
-                       "Truncating packet|error while decoding"),
-        QRegularExpression::CaseInsensitiveOption);
-    return words;
+    QLatin1StringView words;
+    bool stopsShort;
+};
+
+constexpr InputErrorWording InputErrorWordings[] = {
+    {QLatin1StringView("partial file"), true},
+    {QLatin1StringView("File ended prematurely"), true},
+    {QLatin1StringView("Invalid data found when processing input"), false},
+    {QLatin1StringView("corrupt input packet"), false},
+    {QLatin1StringView("corrupt decoded frame"), false},
+    {QLatin1StringView("Packet corrupt"), false},
+    {QLatin1StringView("PES packet size mismatch"), false},
+    {QLatin1StringView("Truncating packet"), false},
+    {QLatin1StringView("error while decoding"), false},
+};
+
+// The line in which ffmpeg said it could not read the input whole: the first
+// that says the file stops short, else the first input error (in the words
+// above, or an error of the input's demuxer); empty when there is none.
+QString inputErrorLine(const Log &log)
+{
+    const QString demuxer = QLatin1Char('[') + log.inputFormat() + QLatin1String(" @ ");
+    QString said;
+    for (const QString &line : log.lines()) {
+        if (isStatisticsLine(line))
+            continue;
+        if (said.isEmpty() && !log.inputFormat().isEmpty() && line.startsWith(demuxer)
+            && errorWording().match(line).hasMatch()) {
+            said = withoutAddresses(line);
+        }
+        for (const InputErrorWording &wording : InputErrorWordings) {
+            if (!line.contains(wording.words, Qt::CaseInsensitive))
+                continue;
+            if (wording.stopsShort)
+                return withoutAddresses(line);
+            if (said.isEmpty())
+                said = withoutAddresses(line);
+        }
+    }
+    return said;
+}
+
+// Lines that name the cause of the error ffmpeg reports after them, and say
+// more than it: "moov atom not found" comes before "Invalid data found when
+// processing input" for an MP4 whose index was never written.
+bool namesTheCause(const QString &line)
+{
+    return line.contains(QLatin1String("moov atom not found"));
 }
 
 QString secondsText(double seconds)
@@ -171,10 +215,60 @@ void Log::close()
 
 void Log::clear()
 {
-    m_lines.clear();
-    m_partial.clear();
-    m_endingStart = 0;
-    m_writtenSeconds.reset();
+    *this = Log();
+}
+
+std::optional<int> Log::exportedVideoStream() const
+{
+    for (const int stream : m_inputVideoStreams) {
+        if (m_mappedStreams.isEmpty() || m_mappedStreams.contains(stream))
+            return stream;
+    }
+    return std::nullopt;
+}
+
+void Log::readListing(const QString &line)
+{
+    if (!line.startsWith(QLatin1Char(' '))) {
+        static const QRegularExpression input(QStringLiteral("^Input #0, (.+?), from '"));
+        if (const QRegularExpressionMatch match = input.match(line); match.hasMatch()) {
+            m_listing = Listing::Input;
+            m_inputFormat = match.captured(1);
+        } else if (line.startsWith(QLatin1String("Stream mapping:")))
+            m_listing = Listing::Mapping;
+        else if (line.startsWith(QLatin1String("Output #0,")))
+            m_listing = Listing::Output;
+        else
+            m_listing = Listing::Other;
+        return;
+    }
+    static const QRegularExpression start(QStringLiteral("^\\s+Duration: .*, start: (-?[0-9]+(?:\\.[0-9]+)?)"));
+    static const QRegularExpression videoStream(QStringLiteral("^\\s+Stream #0:([0-9]+)[^:]*: Video: "));
+    static const QRegularExpression mapped(QStringLiteral("^\\s+Stream #0:([0-9]+) -> #"));
+    static const QRegularExpression frameRate(QStringLiteral(", ([0-9]+(?:\\.[0-9]+)?)(k?) fps[,( ]"));
+    switch (m_listing) {
+    case Listing::Input:
+        if (const QRegularExpressionMatch match = start.match(line); match.hasMatch() && !m_inputStart) {
+            m_inputStart = match.captured(1).toDouble();
+        } else if (const QRegularExpressionMatch match = videoStream.match(line);
+                   match.hasMatch() && !line.contains(QLatin1String("(attached pic)"))) {
+            m_inputVideoStreams << match.captured(1).toInt();
+        }
+        break;
+    case Listing::Mapping:
+        if (const QRegularExpressionMatch match = mapped.match(line); match.hasMatch())
+            m_mappedStreams << match.captured(1).toInt();
+        break;
+    case Listing::Output:
+        if (const QRegularExpressionMatch match = frameRate.match(line);
+            match.hasMatch() && !m_outputFrameRate && line.contains(QLatin1String(": Video: "))) {
+            m_outputFrameRate = match.captured(1).toDouble() * (match.captured(2).isEmpty() ? 1.0 : 1000.0);
+        }
+        break;
+    case Listing::None:
+    case Listing::Other:
+        break;
+    }
 }
 
 void Log::endLine()
@@ -183,6 +277,7 @@ void Log::endLine()
     m_partial.clear();
     if (line.trimmed().isEmpty())
         return;
+    readListing(line);
     if (isProgressLine(line)) {
         m_endingStart = m_lines.size();
         if (const std::optional<double> written = elapsedSeconds(line))
@@ -203,6 +298,15 @@ QStringList Log::ending() const
 
 QString failureReason(const Log &log)
 {
+    // Unless ffmpeg only guessed the format: a file that is no video at all
+    // is better told by "Invalid data found".
+    const bool guessed = std::any_of(log.lines().cbegin(), log.lines().cend(), [](const QString &line) {
+        return line.contains(QLatin1String("misdetection possible"));
+    });
+    for (const QString &line : log.lines()) {
+        if (!guessed && namesTheCause(line))
+            return withoutAddresses(line);
+    }
     QString reason = firstErrorLine(log.ending());
     if (reason.isEmpty())
         reason = firstErrorLine(log.lines());
@@ -233,35 +337,31 @@ QString unfinishedOutput(const Log &log)
     return QString();
 }
 
-QString inputReadInPart(const Log &log, const std::optional<MovieTime> &analysedDuration, bool endsInsidePacket)
+QString inputReadInPart(const Log &log, const QMap<int, double> &statedVideoEnds)
 {
     const std::optional<double> written = log.writtenSeconds();
-    if (!written)
+    if (!written || statedVideoEnds.isEmpty())
         return QString();
-    // The demuxer's words for a file that stops short say the most; any
-    // other input error says that something was not read.
-    static const QRegularExpression cutOff(QStringLiteral("partial file|File ended prematurely"));
-    QString said;
-    for (const QString &line : log.lines()) {
-        if (isStatisticsLine(line) || !inputErrorWording().match(line).hasMatch())
-            continue;
-        if (said.isEmpty() || cutOff.match(line).hasMatch())
-            said = withoutAddresses(line);
-        if (cutOff.match(line).hasMatch())
-            break;
-    }
+    const QString said = inputErrorLine(log);
     if (said.isEmpty())
         return QString();
-    if (analysedDuration && analysedDuration->timeScale > 0 && !analysedDuration->isIndefinite()
-        && analysedDuration->timeValue > 0) {
-        const double analysed = double(analysedDuration->timeValue) / double(analysedDuration->timeScale);
-        if (*written + std::max(1.0, 0.02 * analysed) < analysed)
-            return QStringLiteral("ffmpeg read %1 s of %2 s: %3").arg(secondsText(*written), secondsText(analysed), said);
+    std::optional<double> end;
+    if (const std::optional<int> stream = log.exportedVideoStream()) {
+        if (statedVideoEnds.contains(*stream))
+            end = statedVideoEnds.value(*stream);
+    } else {
+        end = statedVideoEnds.first();
     }
-    if (endsInsidePacket)
-        return QStringLiteral("ffmpeg read %1 s of a file that ends inside a packet, as a file cut off does: %2")
-            .arg(secondsText(*written), said);
-    return QString();
+    if (!end)
+        return QString();
+    // ffmpeg's output starts where its input starts.
+    const double stated = *end - log.inputStart().value_or(0.0);
+    const std::optional<double> rate = log.outputFrameRate();
+    const double lastFrame = rate && *rate > 0.0 ? 1.0 / *rate : 0.0;
+    if (stated - (*written + lastFrame) <= ShortfallAllowed)
+        return QString();
+    return QCoreApplication::translate("FfmpegOutput", "The file ends early: ffmpeg read %1 s of %2 s (%3)")
+        .arg(secondsText(*written), secondsText(stated), said);
 }
 
 } // namespace FfmpegOutput

@@ -2,6 +2,7 @@
 
 #include "platform/MovieTime.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -46,13 +47,31 @@ public:
     // The lines after the last progress line (every line when there was none).
     QStringList ending() const;
 
+    // What ffmpeg's listings at its start said, kept however long the run:
+    // the first input's demuxer ("matroska,webm"), where it starts ("Duration: ..., start: 9.976009"), the
+    // index of its video stream that is exported ("Stream #0:N" in the
+    // input's listing and under "Stream mapping:"), and the output's frame
+    // rate ("25 fps" in the output's listing). None when it did not say.
+    const QString &inputFormat() const { return m_inputFormat; }
+    std::optional<double> inputStart() const { return m_inputStart; }
+    std::optional<int> exportedVideoStream() const;
+    std::optional<double> outputFrameRate() const { return m_outputFrameRate; }
+
 private:
     void endLine();
+    void readListing(const QString &line);
 
     QStringList m_lines;
     qsizetype m_endingStart = 0;
     QString m_partial;
     std::optional<double> m_writtenSeconds;
+    enum class Listing { None, Input, Mapping, Output, Other };
+    Listing m_listing = Listing::None;
+    QString m_inputFormat;
+    std::optional<double> m_inputStart;
+    QList<int> m_inputVideoStreams;
+    QList<int> m_mappedStreams;
+    std::optional<double> m_outputFrameRate;
 };
 
 // The line that says why ffmpeg failed: the first line of the ending in
@@ -69,17 +88,27 @@ QString failureReason(const Log &log);
 // of the file); empty when there is none.
 QString unfinishedOutput(const Log &log);
 
+// How much shorter than its input's stated length an output may come out
+// before it counts as cut short, in seconds, whatever the length.
+inline constexpr double ShortfallAllowed = 0.25;
+
 // Why an output that ffmpeg ended with exit status 0 holds only part of its
 // input; empty when it holds it all. ffmpeg reads a file cut off in copying
 // up to the cut, says so in its input-error wording ("partial file", "File
-// ended prematurely", "corrupt input packet", "Invalid data found when
-// processing input", ...) and ends as if it were done. Such an output fails
-// when it also falls clearly short of the input's analysed duration (by more
-// than a second and more than 2 %), or when the input ends inside a packet
-// (endsInsidePacket: an MPEG transport stream records no length of its own,
-// but every muxer writes its packets whole). Inputs that only have a few
-// damaged packets, or whose streams differ in length, are read whole.
-//   "ffmpeg read 1.7 s of 4.0 s: [mov,mp4,m4a,3gp,3g2,mj2] stream 1, offset 0x725e: partial file"
-QString inputReadInPart(const Log &log, const std::optional<MovieTime> &analysedDuration, bool endsInsidePacket);
+// ended prematurely", "corrupt input packet", ..., or an error of the input's
+// demuxer such as "[matroska,webm] Error parsing frame sizes.") and ends as
+// if it were done. Such an output fails when it is also clearly shorter (by more than
+// ShortfallAllowed) than the exported video stream's length as the input's
+// container states it. statedVideoEnds gives, by the stream's index in
+// ffmpeg's listing, where the container says each video stream ends (its
+// delay plus its duration, in seconds): MP4, QuickTime, Matroska, WebM and
+// AVI state it in their headers; it is empty for inputs whose length is only
+// measured (MPEG-TS, MPEG-PS, a live-written fragmented MP4), which are
+// exported as far as they can be read. The output's length is the time of
+// ffmpeg's last progress line, where its last frame starts, plus one frame.
+// Inputs with a few damaged packets, or whose other streams or subtitles
+// run longer, are read whole.
+//   "The file ends early: ffmpeg read 1.8 s of 4.0 s ([mov,mp4,m4a,3gp,3g2,mj2] stream 1, offset 0xa54f: partial file)"
+QString inputReadInPart(const Log &log, const QMap<int, double> &statedVideoEnds);
 
 } // namespace FfmpegOutput

@@ -2,12 +2,50 @@
 
 #include "core/SOFileSizeFormatter.h"
 #include "core/TimeString.h"
+#include "mediainfo/ContainerLength.h"
 #include "mediainfo/MediaInfoWrapper.h"
 #include "platform/PathExtensions.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <cmath>
+
+namespace {
+
+// A number of milliseconds from the analysis, none when it gives none.
+std::optional<double> milliseconds(const std::optional<QString> &text)
+{
+    bool ok = false;
+    const double value = text.value_or(QString()).trimmed().toDouble(&ok);
+    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+QMap<int, double> videoEndsStatedIn(const QString &path, const MediaInfoWrapper &mediaInfo)
+{
+    const QString format = mediaInfo.getGeneralInfo(0, QStringLiteral("Format")).value_or(QString());
+    if (!ContainerLength::formatStatesLength(format))
+        return {};
+    if (format == QLatin1String("MPEG-4")) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && !ContainerLength::mp4IndexStatesLength(file))
+            return {};
+    }
+    QMap<int, double> ends;
+    const std::int64_t streams = RQObject::leadingInteger(mediaInfo.getGeneralInfo(0, QStringLiteral("VideoCount")).value_or(QString()));
+    for (int stream = 0; stream < streams; ++stream) {
+        bool ok = false;
+        const int index = mediaInfo.getVideoInfo(stream, QStringLiteral("StreamOrder")).value_or(QString()).toInt(&ok);
+        const std::optional<double> duration = milliseconds(mediaInfo.getVideoInfo(stream, QStringLiteral("Duration")));
+        if (!ok || !duration || *duration <= 0)
+            continue;
+        const double delay = milliseconds(mediaInfo.getVideoInfo(stream, QStringLiteral("Delay"))).value_or(0.0);
+        ends.insert(index, (delay + *duration) / 1000.0);
+    }
+    return ends;
+}
+
+} // namespace
 
 void RQObject::populateDataWithPath(const QString &path, MediaInfoWrapper &mediaInfo)
 {
@@ -26,6 +64,7 @@ void RQObject::populateDataWithPath(const QString &path, MediaInfoWrapper &media
     // One analysis gives both the movie's properties and its rotation. A file
     // opens as a movie when it has a video stream of non-zero size.
     m_duration.reset();
+    m_statedVideoEnds.clear();
     m_width = 0;
     m_height = 0;
     m_rotation = 0;
@@ -48,6 +87,7 @@ void RQObject::populateDataWithPath(const QString &path, MediaInfoWrapper &media
                 mediaInfo.getVideoInfo(0, QStringLiteral("DisplayAspectRatio")).value_or(QString()), width, height);
             // A pixel of a picture turned a quarter lies on its side.
             m_pixelAspectRatio = sideways ? 1.0 / shape : shape;
+            m_statedVideoEnds = videoEndsStatedIn(path, mediaInfo);
         }
     }
     mediaInfo.close();

@@ -3,6 +3,7 @@
 #include "platform/FileStamp.h"
 #include "platform/MovieTime.h"
 
+#include <QMap>
 #include <QString>
 
 #include <cstdint>
@@ -53,6 +54,14 @@ public:
     // None when the file does not open as a movie.
     const std::optional<MovieTime> &duration() const { return m_duration; }
     void setDuration(const std::optional<MovieTime> &v) { m_duration = v; }
+    // Where the container says each video stream ends, in seconds (its delay
+    // plus its duration), by the stream's index in the file: stated by the
+    // headers of MP4, QuickTime, Matroska, WebM and AVI files. Empty for a
+    // file whose length is only measured from its timestamps (MPEG-TS,
+    // MPEG-PS, a live-written fragmented MP4): its cut copy states nothing
+    // to tell it by.
+    const QMap<int, double> &statedVideoEnds() const { return m_statedVideoEnds; }
+    void setStatedVideoEnds(const QMap<int, double> &v) { m_statedVideoEnds = v; }
     const QString &sizeAttribute() const { return m_sizeAttribute; }
     void setSizeAttribute(const QString &v) { m_sizeAttribute = v; }
     const QString &durationAttribute() const { return m_durationAttribute; }
@@ -95,6 +104,7 @@ private:
     std::int64_t m_rotation = 0;
     double m_pixelAspectRatio = 1.0;
     std::optional<MovieTime> m_duration;
+    QMap<int, double> m_statedVideoEnds;
     QString m_sizeAttribute;
     QString m_durationAttribute;
     QString m_dimensionAttribute;

@@ -241,24 +241,50 @@ private Q_SLOTS:
     // hold a few damaged packets, are exported.
     void inputsReadInPart_data()
     {
-        QTest::addColumn<QString>("source");    // made from a 4 s clip with sound
+        QTest::addColumn<QString>("source");
         QTest::addColumn<QStringList>("making"); // its ffmpeg arguments
-        QTest::addColumn<QString>("change");    // "cut": its first half kept; "damage": bytes overwritten in place
-        QTest::addColumn<QString>("format");    // the export's
-        QTest::addColumn<QString>("reason");    // a pattern; empty: exported
-        const QStringList clip{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=4", "-f", "lavfi",
-                               "-i", "sine=duration=4", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
-                               "yuv420p", "-c:a", "aac", "-shortest"};
-        const QString frontIndex = QStringLiteral("^ffmpeg read 1\\.\\d s of 4\\.0 s: .*partial file$");
-        QTest::newRow("cut-off mp4, index at the front, to mp4")
-            << "cut.mp4" << clip + QStringList{"-movflags", "+faststart"} << "cut" << "mp4" << frontIndex;
-        QTest::newRow("cut-off mp4, index at the front, to mkv")
-            << "cut.mp4" << clip + QStringList{"-movflags", "+faststart"} << "cut" << "mkv" << frontIndex;
-        QTest::newRow("cut-off mkv") << "cut.mkv" << clip << "cut" << "mp4"
-                                     << "^ffmpeg read 1\\.\\d s of 4\\.0 s: .*File ended prematurely$";
-        QTest::newRow("cut-off MPEG-TS") << "cut.ts" << clip << "cut" << "mp4"
-                                         << "^ffmpeg read 1\\.\\d s of a file that ends inside a packet, as a file cut off does: .+";
-        QTest::newRow("whole") << "whole.mp4" << clip << "" << "mp4" << "";
+        // "cut N": the first N of it kept (plus 77 bytes, off any packet
+        // boundary); "middle": a stretch from a packet boundary to inside a
+        // packet, as a recording started and stopped at any time; "damage":
+        // bytes overwritten in place; "join": itself followed by a copy whose
+        // timestamps start 30 s after its end.
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("format"); // the export's
+        QTest::addColumn<QString>("reason"); // a pattern; empty: exported
+        const auto clip = [](int seconds) {
+            return QStringList{"-f", "lavfi", "-i", QStringLiteral("testsrc=size=160x120:rate=25:duration=%1").arg(seconds),
+                               "-f", "lavfi", "-i", QStringLiteral("sine=duration=%1").arg(seconds), "-c:v", "libx264",
+                               "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"};
+        };
+        const QStringList frontIndex{"-movflags", "+faststart"};
+        const QString partial4 = QStringLiteral("^The file ends early: ffmpeg read 1\\.\\d s of 4\\.0 s \\(.*partial file\\)$");
+        QTest::newRow("cut-off mp4, index at the front, to mp4") << "cut.mp4" << clip(4) + frontIndex << "cut 0.5" << "mp4" << partial4;
+        QTest::newRow("cut-off mp4, index at the front, to mkv") << "cut.mp4" << clip(4) + frontIndex << "cut 0.5" << "mkv" << partial4;
+        QTest::newRow("60 s mp4 cut at 98 %") << "long cut.mp4" << clip(60) + frontIndex << "cut 0.98" << "mp4"
+                                               << "^The file ends early: ffmpeg read 58\\.\\d s of 60\\.0 s \\(.*partial file\\)$";
+        QTest::newRow("mov cut at 95 %") << "cut.mov" << clip(10) + frontIndex << "cut 0.95" << "mp4"
+                                         << "^The file ends early: ffmpeg read 9\\.\\d s of 10\\.0 s \\(.*partial file\\)$";
+        QTest::newRow("cut-off mkv") << "cut.mkv" << clip(4) << "cut 0.5" << "mp4"
+                                     << "^The file ends early: ffmpeg read 1\\.\\d s of 4\\.0 s \\(\\[matroska,webm\\] File ended prematurely\\)$";
+        QTest::newRow("avi cut at half")
+            << "cut.avi"
+            << QStringList{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=10", "-f", "lavfi", "-i",
+                           "sine=duration=10", "-c:v", "mpeg4", "-c:a", "libmp3lame"}
+            << "cut 0.5" << "mp4" << "^The file ends early: ffmpeg read [45]\\.\\d s of 10\\.0 s \\(\\[avi\\] .+\\)$";
+        QTest::newRow("mp4 whose index was never written") << "no index.mp4" << clip(4) << "cut 0.5" << "mp4"
+                                                           << "^\\[mov,mp4,m4a,3gp,3g2,mj2\\] moov atom not found$";
+        QTest::newRow("whole") << "whole.mp4" << clip(4) << "" << "mp4" << "";
+        QTest::newRow("cut-off MPEG-TS: its length is what can be read") << "cut.ts" << clip(4) << "cut 0.5" << "mp4" << "";
+        QTest::newRow("MPEG-TS recordings joined, 30 s apart") << "joined.ts" << clip(10) << "join" << "mp4" << "";
+        QTest::newRow("MPEG-TS recording from mid-stream to inside a packet")
+            << "recording.ts" << clip(30) << "middle" << "mp4" << "";
+        QTest::newRow("mkv with a late subtitle and damaged packets")
+            << "subtitled.mkv"
+            << QStringList{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=10", "-f", "lavfi", "-i",
+                           "sine=duration=10", "-i", "%subtitle", "-map", "0", "-map", "1", "-map", "2", "-c:v",
+                           "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-c:s", "srt"}
+            << "damage"
+            << "mp4" << "";
         QTest::newRow("variable frame rate")
             << "vfr.mkv"
             << QStringList{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=4", "-vf",
@@ -280,8 +306,8 @@ private Q_SLOTS:
             << "late.mp4" << QStringList{"-i", "%whole", "-c", "copy", "-output_ts_offset", "10"} << "" << "mp4" << "";
         QTest::newRow("timestamps that start late, MPEG-TS")
             << "late.ts" << QStringList{"-i", "%whole", "-c", "copy", "-output_ts_offset", "10"} << "" << "mkv" << "";
-        QTest::newRow("damaged packets in a whole mp4") << "damaged.mp4" << clip << "damage" << "mp4" << "";
-        QTest::newRow("damaged packets in a whole MPEG-TS") << "damaged.ts" << clip << "damage" << "mp4" << "";
+        QTest::newRow("damaged packets in a whole mp4") << "damaged.mp4" << clip(4) << "damage" << "mp4" << "";
+        QTest::newRow("damaged packets in a whole MPEG-TS") << "damaged.ts" << clip(4) << "damage" << "mp4" << "";
     }
 
     void inputsReadInPart()
@@ -299,14 +325,26 @@ private Q_SLOTS:
             QVERIFY(!whole.isEmpty());
             making.replace(making.indexOf(QLatin1String("%whole")), whole);
         }
+        if (making.contains(QLatin1String("%subtitle"))) {
+            const QString cue = QDir(files.path()).filePath(QStringLiteral("late.srt"));
+            QVERIFY(TestFiles::write(cue, "1\n00:00:20,000 --> 00:00:25,000\nlate\n"));
+            making.replace(making.indexOf(QLatin1String("%subtitle")), cue);
+        }
         QString error;
         QVERIFY2(Fixtures::runFfmpeg(making + QStringList{input}, &error), qPrintable(error));
         QByteArray bytes = TestFiles::bytes(input);
-        if (change == QLatin1String("cut")) {
-            bytes.truncate(bytes.size() / 2 + 77);
+        if (change.startsWith(QLatin1String("cut "))) {
+            bytes.truncate(qsizetype(double(bytes.size()) * change.mid(4).toDouble()) + 77);
+        } else if (change == QLatin1String("middle")) {
+            const qsizetype from = bytes.size() / 3 / 188 * 188;
+            bytes = bytes.mid(from, bytes.size() / 3 + 77);
         } else if (change == QLatin1String("damage")) {
             for (const qsizetype at : {bytes.size() / 4, bytes.size() / 2, 3 * bytes.size() / 4})
                 bytes.replace(at, 300, QByteArray(300, char(0xA5)));
+        } else if (change == QLatin1String("join")) {
+            const QString later = QDir(files.path()).filePath(QStringLiteral("later.ts"));
+            QVERIFY(Fixtures::runFfmpeg({"-i", input, "-c", "copy", "-output_ts_offset", "40", later}, &error));
+            bytes += TestFiles::bytes(later);
         }
         QVERIFY(TestFiles::write(input, bytes));
 
@@ -571,24 +609,35 @@ private Q_SLOTS:
         QCOMPARE(TestFiles::entries(out.path()), QStringList());
     }
 
+    void outputFolderRemovedDuringTheBatch_data()
+    {
+        QTest::addColumn<QString>("after");    // what the stand-in does once it has written
+        QTest::addColumn<QString>("reason");   // of each item; %1 the folder
+        QTest::newRow("removed") << "rm -r \"$(dirname \"$last\")\"" << "The output folder \"%1\" no longer exists.";
+        QTest::newRow("removed and made again")
+            << "rm -r \"$(dirname \"$last\")\"; mkdir \"$(dirname \"$last\")\""
+            << "The output folder \"%1\" was removed during the export.";
+    }
+
     // The output folder removed while ffmpeg writes: the item, and the one
     // after, say so.
     void outputFolderRemovedDuringTheBatch()
     {
+        QFETCH(QString, after);
+        QFETCH(QString, reason);
         QTemporaryDir tools;
         QTemporaryDir root;
         const QString folder = QDir(root.path()).filePath(QStringLiteral("out"));
         QVERIFY(QDir().mkpath(folder));
         ExportBatch batch({jobFor(smallClip(QStringLiteral("one.mp4")), QDir(folder).filePath(QStringLiteral("one.mov"))),
                            jobFor(smallClip(QStringLiteral("two.mp4")), QDir(folder).filePath(QStringLiteral("two.mov")))},
-                          commandsOf(standIn(tools.path(), QStringLiteral("printf x > \"$last\"; rm -r \"$(dirname \"$last\")\""))));
+                          commandsOf(standIn(tools.path(), QStringLiteral("printf x > \"$last\"; ") + after)));
         batch.start();
         QTRY_VERIFY(!batch.isRunning());
-        const QString gone = QStringLiteral("The output folder \"%1\" no longer exists.").arg(folder);
         QCOMPARE(batch.results().size(), 2);
         for (const Result &result : batch.results()) {
             QCOMPARE(result.status, Result::Failed);
-            QCOMPARE(result.error, gone);
+            QCOMPARE(result.error, reason.arg(folder));
         }
     }
 

@@ -25,6 +25,8 @@ using namespace ArrayExtensions;
 
 namespace {
 
+using Ends = QMap<int, double>;
+
 QStringList words(const char *text)
 {
     return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -366,6 +368,10 @@ private Q_SLOTS:
                    "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x55e059ac9640] moov atom not found\n"
                    "notes.mp4: Invalid data found when processing input\n")
             << "notes.mp4: Invalid data found when processing input" << false;
+        QTest::newRow("index never written")
+            << banner + QStringLiteral("[mov,mp4,m4a,3gp,3g2,mj2 @ 0x556c7cf2d700] moov atom not found\n"
+                                       "cut.mp4: Invalid data found when processing input\n")
+            << "[mov,mp4,m4a,3gp,3g2,mj2] moov atom not found" << false;
         QTest::newRow("permission denied")
             << banner + QStringLiteral(
                    "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'error log.mp4':\n"
@@ -422,6 +428,124 @@ private Q_SLOTS:
         log.close();
         QCOMPARE(FfmpegOutput::failureReason(log), reason);
         QCOMPARE(!FfmpegOutput::unfinishedOutput(log).isEmpty(), unfinished);
+    }
+
+    // Whether an output that ffmpeg ended with 0 holds its input whole, from
+    // excerpts of real ffmpeg 5.1 runs with the application's arguments and
+    // the lengths that the inputs' containers state (by stream index).
+    void inputReadInPart_data()
+    {
+        using Ends = QMap<int, double>;
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<Ends>("stated");
+        QTest::addColumn<QString>("reason"); // empty: read whole
+
+        // An input's and the output's listings, as ffmpeg prints them first.
+        const auto listing = [](const QString &demuxer, const QString &start, const QString &streams,
+                                const QString &mapping, const QString &fps) {
+            return QStringLiteral("ffmpeg version 5.1.9-0+deb12u1 Copyright (c) 2000-2026 the FFmpeg developers\n"
+                                  "Input #0, %1, from 'in, put.%1':\n"
+                                  "  Duration: 00:00:10.00, start: %2, bitrate: 155 kb/s\n")
+                       .arg(demuxer, start)
+                + streams
+                + QStringLiteral("Stream mapping:\n") + mapping
+                + QStringLiteral("Output #0, mp4, to '/out/.in.part-1A2B3C4D.mp4':\n"
+                                 "  Stream #0:0: Video: h264 (avc1 / 0x31637661), yuv420p(progressive), 160x120 "
+                                 "[SAR 1:1 DAR 4:3], q=2-31, %1 fps, 12800 tbn (default)\n"
+                                 "  Stream #0:1: Audio: aac (LC) (mp4a / 0x6134706D), 44100 Hz, mono, fltp, 128 kb/s\n")
+                       .arg(fps);
+        };
+        const QString videoAndSound = QStringLiteral(
+            "  Stream #0:0[0x1]: Video: h264 (Constrained Baseline) (avc1 / 0x31637661), yuv420p(progressive), 160x120, 25 fps, 25 tbr, 12800 tbn (default)\n"
+            "  Stream #0:1[0x2]: Audio: aac (LC) (mp4a / 0x6134706D), 44100 Hz, mono, fltp, 69 kb/s (default)\n");
+        const QString bothMapped = QStringLiteral("  Stream #0:0 -> #0:0 (h264 (native) -> h264 (libx264))\n"
+                                                  "  Stream #0:1 -> #0:1 (aac (native) -> aac (native))\n");
+        const auto mp4 = [&](const QString &start = QStringLiteral("0.000000"), const QString &fps = QStringLiteral("25")) {
+            return listing(QStringLiteral("mov,mp4,m4a,3gp,3g2,mj2"), start, videoAndSound, bothMapped, fps);
+        };
+        const QString mkv = listing(QStringLiteral("matroska,webm"), QStringLiteral("0.000000"), videoAndSound, bothMapped,
+                                    QStringLiteral("25"));
+        const QString avi = listing(QStringLiteral("avi"), QStringLiteral("0.000000"), videoAndSound, bothMapped,
+                                    QStringLiteral("25"));
+        // ffmpeg's progress: the time where the last frame written starts.
+        const auto written = [](const QString &time) {
+            return QStringLiteral("frame=    1 fps=0.0 q=0.0 size=       0kB time=00:00:00.30 bitrate=   1.3kbits/s speed=14.8x    \r"
+                                  "frame=  236 fps=0.0 q=-1.0 Lsize=     258kB time=%1 bitrate= 223.6kbits/s speed=9.94x    \n"
+                                  "video:90kB audio:78kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: 2.702120%\n"
+                                  "[aac @ 0x564475924200] Qavg: 3085.029\n")
+                .arg(time);
+        };
+        const QString partialFile = QStringLiteral(
+            "Error while decoding stream #0:0: Invalid data found when processing input\n"
+            "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x55c0ef037700] stream 1, offset 0x2f5a7: partial file\n"
+            "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x55c0ef037700] stream 0, offset 0x2f73c: partial file\n");
+        const QString endedPrematurely = QStringLiteral("[matroska,webm @ 0x558ae5473700] File ended prematurely\n");
+        const QString packetCorrupt = QStringLiteral("[avi @ 0x5644758f7700] Packet corrupt (stream = 1, dts = 192).\n");
+        const QString damaged = QStringLiteral("[h264 @ 0x55fc80226b40] error while decoding MB 2 7, bytestream -5\n"
+                                               "Error while decoding stream #0:1: Invalid data found when processing input\n");
+        const QString partialReason = QStringLiteral("([mov,mp4,m4a,3gp,3g2,mj2] stream 1, offset 0x2f5a7: partial file)");
+
+        // Cut off: clearly shorter than the container says.
+        QTest::newRow("mp4 cut at half")
+            << mp4() + partialFile + written("00:00:01.81") << Ends{{0, 4.0}}
+            << "The file ends early: ffmpeg read 1.8 s of 4.0 s " + partialReason;
+        QTest::newRow("60 s mp4 cut at 98 %")
+            << mp4() + partialFile + written("00:00:58.76") << Ends{{0, 60.0}}
+            << "The file ends early: ffmpeg read 58.8 s of 60.0 s " + partialReason;
+        QTest::newRow("two-hour film short by a second")
+            << mp4() + partialFile + written("01:59:58.96") << Ends{{0, 7200.0}}
+            << "The file ends early: ffmpeg read 7199.0 s of 7200.0 s " + partialReason;
+        QTest::newRow("mov cut at 95 %") << mp4() + partialFile + written("00:00:09.45") << Ends{{0, 10.0}}
+                                         << "The file ends early: ffmpeg read 9.4 s of 10.0 s " + partialReason;
+        QTest::newRow("mkv cut at 95 %") << mkv + endedPrematurely + written("00:00:09.49") << Ends{{0, 10.023}}
+                                         << "The file ends early: ffmpeg read 9.5 s of 10.0 s ([matroska,webm] File ended prematurely)";
+        QTest::newRow("avi cut at 90 %")
+            << avi + packetCorrupt + written("00:00:09.17") << Ends{{0, 10.04}}
+            << "The file ends early: ffmpeg read 9.2 s of 10.0 s ([avi] Packet corrupt (stream = 1, dts = 192).)";
+        QTest::newRow("a demuxer's own error")
+            << mkv + QStringLiteral("[matroska,webm @ 0x55e90173f500] Error parsing frame sizes.\n") + written("00:00:00.84")
+            << Ends{{0, 4.0}} << "The file ends early: ffmpeg read 0.8 s of 4.0 s ([matroska,webm] Error parsing frame sizes.)";
+        // The margin: 10 s stated, the last frame (1/25 s) starting at 9.70 s
+        // leaves 0.26 s out; at 9.72 s, 0.24 s.
+        QTest::newRow("just outside the margin")
+            << mp4() + partialFile + written("00:00:09.70") << Ends{{0, 10.0}}
+            << "The file ends early: ffmpeg read 9.7 s of 10.0 s " + partialReason;
+        QTest::newRow("just inside the margin") << mp4() + partialFile + written("00:00:09.72") << Ends{{0, 10.0}} << "";
+
+        // Read whole.
+        QTest::newRow("whole, damaged packets") << mp4() + damaged + written("00:00:10.00") << Ends{{0, 10.0}} << "";
+        QTest::newRow("short without an input error") << mp4() + written("00:00:01.81") << Ends{{0, 4.0}} << "";
+        QTest::newRow("no stated length (MPEG-TS)") << mp4() + partialFile + written("00:00:01.81") << Ends{} << "";
+        QTest::newRow("one frame a second, its last starting at 9 s")
+            << mp4(QStringLiteral("0.000000"), QStringLiteral("1")) + damaged + written("00:00:09.00") << Ends{{0, 10.0}} << "";
+        QTest::newRow("timestamps starting 10 s late")
+            << mp4(QStringLiteral("9.976009")) + damaged + written("00:00:04.04") << Ends{{0, 14.0}} << "";
+        QTest::newRow("the exported video is the second stream")
+            << listing(QStringLiteral("mov,mp4,m4a,3gp,3g2,mj2"), QStringLiteral("0.000000"),
+                       QStringLiteral("  Stream #0:0[0x1]: Video: h264 (avc1 / 0x31637661), yuv420p, 80x60, 25 fps\n"
+                                      "  Stream #0:1[0x2]: Video: h264 (avc1 / 0x31637661), yuv420p, 160x120, 25 fps\n"),
+                       QStringLiteral("  Stream #0:1 -> #0:0 (h264 (native) -> h264 (libx264))\n"), QStringLiteral("25"))
+                   + partialFile + written("00:00:09.96")
+            << Ends{{0, 30.0}, {1, 10.0}} << "";
+        QTest::newRow("a cover picture before the video")
+            << listing(QStringLiteral("mov,mp4,m4a,3gp,3g2,mj2"), QStringLiteral("0.000000"),
+                       QStringLiteral("  Stream #0:0[0x1]: Video: png (png / 0x20676E70), rgb24, 16x16, 90k tbr, 90k tbn (attached pic)\n"
+                                      "  Stream #0:1[0x2]: Video: h264 (avc1 / 0x31637661), yuv420p, 160x120, 25 fps\n"),
+                       QString(), QStringLiteral("25"))
+                   + partialFile + written("00:00:09.96")
+            << Ends{{0, 30.0}, {1, 10.0}} << "";
+        QTest::newRow("no progress") << mp4() + partialFile << Ends{{0, 4.0}} << "";
+    }
+
+    void inputReadInPart()
+    {
+        QFETCH(QString, output);
+        QFETCH(Ends, stated);
+        QFETCH(QString, reason);
+        FfmpegOutput::Log log;
+        log.append(output);
+        log.close();
+        QCOMPARE(FfmpegOutput::inputReadInPart(log, stated), reason);
     }
 
     void conflicts_data()

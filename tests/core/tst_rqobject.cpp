@@ -9,6 +9,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <cmath>
+
+using Ends = QMap<int, double>;
+
 class TestRQObject : public QObject
 {
     Q_OBJECT
@@ -256,6 +260,72 @@ private Q_SLOTS:
         QCOMPARE(item.width(), 320);
         QVERIFY(item.duration());
         QCOMPARE(item.imageTitle(), QStringLiteral("é vidéo, [1] 'x'.mp4"));
+    }
+
+    // Where each video stream ends by its container's own word: the length
+    // that a cut copy still states, and none for a container whose length
+    // is only measured.
+    void statedVideoEnds_data()
+    {
+        using Ends = QMap<int, double>;
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("making"); // from a 4 s clip with sound ("%clip")
+        QTest::addColumn<double>("kept");       // the share of the file kept
+        QTest::addColumn<Ends>("ends");
+        const QStringList copy{"-i", "%clip", "-c", "copy"};
+        QTest::newRow("mp4") << "stated.mp4" << copy << 1.0 << Ends{{0, 4.0}};
+        QTest::newRow("mp4 cut at half, index at the front")
+            << "stated-cut.mp4" << copy + QStringList{"-movflags", "+faststart"} << 0.5 << Ends{{0, 4.0}};
+        QTest::newRow("QuickTime cut at 95 %") << "stated-cut.mov" << copy + QStringList{"-movflags", "+faststart"} << 0.95
+                                               << Ends{{0, 4.0}};
+        QTest::newRow("Matroska cut at 95 %") << "stated-cut.mkv" << copy << 0.95 << Ends{{0, 4.0}};
+        QTest::newRow("AVI cut at half") << "stated-cut.avi" << QStringList{"-i", "%clip", "-c:v", "mpeg4", "-c:a", "libmp3lame"}
+                                         << 0.5 << Ends{{0, 4.0}};
+        QTest::newRow("a late subtitle in Matroska")
+            << "stated-subtitle.mkv"
+            << QStringList{"-i", "%clip", "-i", "%subtitle", "-map", "0", "-map", "1", "-c", "copy", "-c:s", "srt"} << 1.0
+            << Ends{{0, 4.0}};
+        QTest::newRow("timestamps 10 s late in mp4")
+            << "stated-late.mp4" << copy + QStringList{"-output_ts_offset", "10"} << 1.0 << Ends{{0, 14.0}};
+        QTest::newRow("MPEG-TS") << "measured.ts" << copy << 1.0 << Ends{};
+        QTest::newRow("MPEG-PS") << "measured.mpg" << QStringList{"-i", "%clip", "-c:v", "mpeg2video", "-c:a", "mp2"} << 1.0
+                                 << Ends{};
+        QTest::newRow("fragmented mp4 written as a stream")
+            << "measured-fragments.mp4" << copy + QStringList{"-movflags", "frag_keyframe+empty_moov"} << 1.0 << Ends{};
+    }
+
+    void statedVideoEnds()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, making);
+        QFETCH(double, kept);
+        QFETCH(Ends, ends);
+        const QString clip = Fixtures::makeClip(QStringLiteral("stated-source.mp4"), 160, 120, 4.0);
+        QVERIFY(!clip.isEmpty());
+        const QString subtitle = QDir(Fixtures::directory()).filePath(QStringLiteral("late.srt"));
+        QFile cue(subtitle);
+        QVERIFY(cue.open(QIODevice::WriteOnly));
+        cue.write("1\n00:00:20,000 --> 00:00:25,000\nlate\n");
+        cue.close();
+        making.replaceInStrings(QStringLiteral("%clip"), clip);
+        making.replaceInStrings(QStringLiteral("%subtitle"), subtitle);
+        const QString path = QDir(Fixtures::directory()).filePath(name);
+        QVERIFY(Fixtures::runFfmpeg(making + QStringList{path}));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.resize(qint64(double(file.size()) * kept)));
+        file.close();
+
+        MediaInfoWrapper mediaInfo;
+        RQObject item;
+        item.populateDataWithPath(path, mediaInfo);
+        QVERIFY(item.isMovie());
+        const Ends stated = item.statedVideoEnds();
+        QCOMPARE(stated.keys(), ends.keys());
+        for (const int stream : ends.keys()) {
+            // Within the few hundredths by which muxers pad a stream.
+            QVERIFY2(std::abs(stated.value(stream) - ends.value(stream)) < 0.1, qPrintable(QString::number(stated.value(stream))));
+        }
     }
 
     void nameWithoutExtension()
