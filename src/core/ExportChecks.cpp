@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
+
 #include <linux/magic.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -26,6 +28,32 @@ constexpr qsizetype UniqueLength = 8;
 // within 255 bytes is within 255 UTF-16 units too.
 constexpr qint64 BytesPerUtf16Unit = 6;
 constexpr qint64 Utf16FileSystemNameMax = 255 * BytesPerUtf16Unit;
+
+// The folder in the path (itself or one above it) that stands for a folder
+// whose name is not valid UTF-8, as Qt shows such a name: the first one that
+// does not exist under its shown name, while its parent holds a folder of
+// another name shown so. Empty when there is none.
+QString undecodableFolder(const QString &path)
+{
+    // Bytes that are not UTF-8 are shown as U+FFFD.
+    if (!path.contains(QChar::ReplacementCharacter))
+        return QString();
+    QString existing = QStringLiteral("/");
+    const QStringList parts = QDir::cleanPath(QFileInfo(path).absoluteFilePath()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        const QString next = QDir(existing).filePath(part);
+        if (QFileInfo::exists(next)) {
+            existing = next;
+            continue;
+        }
+        const QList<QueueInput::LocalPath> entries = QueueInput::directoryEntries(existing);
+        const bool shownSo = std::any_of(entries.cbegin(), entries.cend(), [&part](const QueueInput::LocalPath &entry) {
+            return !entry.validName && PathExtensions::lastPathComponent(entry.path) == part;
+        });
+        return shownSo ? next : QString();
+    }
+    return QString();
+}
 
 } // namespace
 
@@ -148,4 +176,20 @@ QString ExportChecks::nameTooLong(const QString &outputPath, NameLimit limit)
         : tr("The name of \"%1\" is too long for its folder, which takes names of at most %2 bytes (this one has %3). "
              "Choose a shorter name, or rename the queued file.");
     return text.arg(outputPath, QString::number(limit.max), QString::number(length));
+}
+
+QString ExportChecks::outputFolderProblem(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (!info.isDir()) {
+        const QString undecodable = undecodableFolder(folder);
+        if (!undecodable.isEmpty())
+            return tr("The name of the folder \"%1\" is not valid UTF-8, so it cannot be handed to ffmpeg. "
+                      "Rename it, or choose another folder.")
+                .arg(undecodable);
+        return tr("The folder \"%1\" does not exist.").arg(folder);
+    }
+    if (!info.isWritable())
+        return tr("The folder \"%1\" cannot be written to. Choose another folder.").arg(folder);
+    return QString();
 }

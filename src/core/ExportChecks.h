@@ -49,4 +49,9 @@ public:
     static QString nameTooLong(const QString &outputPath);
     // The same under the limit given.
     static QString nameTooLong(const QString &outputPath, NameLimit limit);
+
+    // Why no output can be written in the folder: it does not exist, its
+    // name (or the name of a folder above it) is not valid UTF-8, or it
+    // cannot be written to. Empty when it can.
+    static QString outputFolderProblem(const QString &folder);
 };

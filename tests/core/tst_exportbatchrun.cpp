@@ -695,6 +695,41 @@ private Q_SLOTS:
         QCOMPARE(TestFiles::entries(out.path()), QStringList());
     }
 
+    // Why no output can be written in a folder. Qt shows bytes that are not
+    // UTF-8 in a name as U+FFFD, and such a folder is refused as such, not
+    // called missing; one named with U+FFFD itself is a folder like any.
+    void outputFolderProblems_data()
+    {
+        QTest::addColumn<QByteArray>("made"); // folders made first, in bytes; empty: none
+        QTest::addColumn<QString>("folder"); // as Qt shows it
+        QTest::addColumn<QString>("expected"); // "@" stands for the folder they are in
+        const QString notUtf8 = QStringLiteral("The name of the folder \"%1\" is not valid UTF-8, so it cannot be "
+                                               "handed to ffmpeg. Rename it, or choose another folder.");
+        const QString missing = QStringLiteral("The folder \"%1\" does not exist.");
+        QTest::newRow("folder") << QByteArray("out") << "out" << "";
+        QTest::newRow("missing") << QByteArray() << "missing" << missing.arg("@/missing");
+        QTest::newRow("not valid UTF-8") << QByteArray("out-\xff") << "out-\uFFFD" << notUtf8.arg("@/out-\uFFFD");
+        QTest::newRow("in a folder not valid UTF-8") << QByteArray("x-\xff/out") << "x-\uFFFD/out"
+                                                     << notUtf8.arg("@/x-\uFFFD");
+        QTest::newRow("missing, in a folder not valid UTF-8") << QByteArray("x-\xff") << "x-\uFFFD/gone"
+                                                              << notUtf8.arg("@/x-\uFFFD");
+        QTest::newRow("named with U+FFFD") << QByteArray("out-\xef\xbf\xbd") << "out-\uFFFD" << "";
+        QTest::newRow("missing, named with U+FFFD") << QByteArray("other-\xff") << "out-\uFFFD"
+                                                    << missing.arg("@/out-\uFFFD");
+    }
+
+    void outputFolderProblems()
+    {
+        QFETCH(QByteArray, made);
+        QFETCH(QString, folder);
+        QFETCH(QString, expected);
+        QTemporaryDir root;
+        const auto removeMade = qScopeGuard([&root] { TestFiles::removeAll(root.path()); });
+        QVERIFY(made.isEmpty() || TestFiles::makeFolders(root.path(), made));
+        QCOMPARE(ExportChecks::outputFolderProblem(QDir(root.path()).filePath(folder)),
+                 QString(expected).replace(QLatin1Char('@'), root.path()));
+    }
+
     // The output folder removed while ffmpeg writes: the item, and the one
     // after, say so.
     void outputFolderRemovedDuringTheBatch()
