@@ -730,6 +730,62 @@ private Q_SLOTS:
                  QString(expected).replace(QLatin1Char('@'), root.path()));
     }
 
+    // A batch that does not start leaves nothing behind in the temporary
+    // folder, export-bench's settings included, and says why.
+    void benchRefusals_data()
+    {
+        QTest::addColumn<QByteArray>("out"); // --out, in bytes, in a fresh folder (made); empty: none given
+        QTest::addColumn<QStringList>("arguments"); // more of them
+        QTest::addColumn<QString>("says"); // "@" stands for the fresh folder
+        QTest::newRow("folder not valid UTF-8")
+            << QByteArray("out-\xff") << QStringList()
+            << "The name of the folder \"@/out-\uFFFD\" is not valid UTF-8, so it cannot be handed to ffmpeg. "
+               "Rename it, or choose another folder.";
+        QTest::newRow("unusable watermark image") << QByteArray("out") << QStringList{"--image", "@/none.png"}
+                                                  << "the image @/none.png cannot be used as a watermark";
+        QTest::newRow("bad arguments") << QByteArray() << QStringList{"--none"} << "usage: export-bench";
+    }
+
+    void benchRefusals()
+    {
+        QFETCH(QByteArray, out);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, says);
+        QTemporaryDir root;
+        const auto removeMade = qScopeGuard([&root] { TestFiles::removeAll(root.path()); });
+        QTemporaryDir tools;
+        QTemporaryDir temporary;
+        QTemporaryDir runtime; // Qt's own, kept out of the temporary folder
+        QStringList command{QStringLiteral(EXPORT_BENCH_EXECUTABLE), "--option", "0"};
+        for (const QString &argument : std::as_const(arguments))
+            command << QString(argument).replace(QLatin1Char('@'), root.path());
+        command << smallClip(QStringLiteral("one.mp4"));
+        // A name that is not UTF-8 cannot pass through QProcess: a script
+        // holds its bytes.
+        QByteArray script = "#!/bin/sh\nexec \"$@\"";
+        if (!out.isEmpty()) {
+            QVERIFY(TestFiles::makeFolders(root.path(), out));
+            script += " --out '" + QFile::encodeName(root.path()) + '/' + out + '\'';
+        }
+        const QString wrapper = QDir(tools.path()).filePath(QStringLiteral("run"));
+        QVERIFY(TestFiles::write(wrapper, script + '\n'));
+        QVERIFY(QFile::setPermissions(wrapper, QFile::permissions(wrapper) | QFile::ExeOwner));
+
+        QProcess bench;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        bench.setProcessEnvironment(environment);
+        bench.start(wrapper, command);
+        QVERIFY(bench.waitForFinished(60000));
+        QCOMPARE(bench.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(bench.exitCode(), 2);
+        const QString printed = QString::fromUtf8(bench.readAllStandardError());
+        const QString expected = QString(says).replace(QLatin1Char('@'), root.path());
+        QVERIFY2(printed.contains(expected), qPrintable(printed));
+        QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+
     // The output folder removed while ffmpeg writes: the item, and the one
     // after, say so.
     void outputFolderRemovedDuringTheBatch()
