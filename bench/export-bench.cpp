@@ -104,6 +104,23 @@ public:
     }
 };
 
+// The settings' own temporary folder, removed with it. Made before anything
+// that may store a setting, so that it goes after them all; what they stored
+// is written out first, or the settings would write it at exit and make the
+// folder again.
+class SettingsFolder
+{
+public:
+    SettingsFolder()
+    {
+        Settings::standard().useFile(QDir(m_folder.path()).filePath(QStringLiteral("settings.ini")));
+    }
+    ~SettingsFolder() { Settings::standard().synchronize(); }
+
+private:
+    QTemporaryDir m_folder;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -164,9 +181,9 @@ int main(int argc, char *argv[])
         return usage();
     const QSizeF imagePos = SizeText::sizeFromString(position);
 
-    // Never the user's own settings.
-    QTemporaryDir settingsDir;
-    Settings::standard().useFile(QDir(settingsDir.path()).filePath(QStringLiteral("settings.ini")));
+    // Never the user's own settings: a folder of its own, gone on every way
+    // out.
+    SettingsFolder settingsFolder;
     AppDelegate::initialize();
     SoundPlayer::standard().setAudioOutput(QStringLiteral("null"));
 

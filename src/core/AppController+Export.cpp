@@ -148,13 +148,8 @@ void AppController::exportVideo()
     for (const RQObjectPtr &hidden : std::as_const(filteredOutImages))
         queuePaths << hidden->path();
 
-    const QFileInfo folder(outputFileDir);
-    QString problem;
-    if (!folder.isDir())
-        problem = tr("The folder \"%1\" does not exist.").arg(outputFileDir);
-    else if (!folder.isWritable())
-        problem = tr("The folder \"%1\" cannot be written to. Choose another folder.").arg(outputFileDir);
-    else
+    QString problem = ExportChecks::outputFolderProblem(outputFileDir);
+    if (problem.isEmpty())
         problem = ExportChecks::exportConflict(inputs, outputs, queuePaths, outputFilename);
     for (qsizetype i = 0; i < outputs.size() && problem.isEmpty(); ++i)
         problem = ExportChecks::nameTooLong(outputs.at(i));

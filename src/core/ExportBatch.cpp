@@ -56,7 +56,7 @@ QString ExportBatch::makeTemporaryOutput(const QString &outputPath, QString *err
 {
     const QString folder = PathExtensions::deletingLastPathComponent(outputPath);
     const QString name = PathExtensions::lastPathComponent(outputPath);
-    const qsizetype limit = ExportChecks::nameLimit(folder);
+    const ExportChecks::NameLimit limit = ExportChecks::nameLimit(folder);
     int lastError = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString unique = QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')).toUpper();

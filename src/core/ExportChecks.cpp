@@ -8,6 +8,10 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
+
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
@@ -17,9 +21,38 @@ constexpr qsizetype KeptNameLength = 60;
 // The unique part of a temporary name: eight hexadecimal digits.
 constexpr qsizetype UniqueLength = 8;
 
-qsizetype nameBytes(const QString &name)
+// FAT and exFAT keep names in UTF-16, and the kernel reports their limit in
+// UTF-16 units times six, the most bytes one unit may take in the character
+// sets it converts names to: 1530 for their 255 units (72 for the 12 of FAT
+// without long names). Their drivers in user space report 255 bytes: a name
+// within 255 bytes is within 255 UTF-16 units too.
+constexpr qint64 BytesPerUtf16Unit = 6;
+constexpr qint64 Utf16FileSystemNameMax = 255 * BytesPerUtf16Unit;
+
+// The folder in the path (itself or one above it) that stands for a folder
+// whose name is not valid UTF-8, as Qt shows such a name: the first one that
+// does not exist under its shown name, while its parent holds a folder of
+// another name shown so. Empty when there is none.
+QString undecodableFolder(const QString &path)
 {
-    return QFile::encodeName(name).size();
+    // Bytes that are not UTF-8 are shown as U+FFFD.
+    if (!path.contains(QChar::ReplacementCharacter))
+        return QString();
+    QString existing = QStringLiteral("/");
+    const QStringList parts = QDir::cleanPath(QFileInfo(path).absoluteFilePath()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        const QString next = QDir(existing).filePath(part);
+        if (QFileInfo::exists(next)) {
+            existing = next;
+            continue;
+        }
+        const QList<QueueInput::LocalPath> entries = QueueInput::directoryEntries(existing);
+        const bool shownSo = std::any_of(entries.cbegin(), entries.cend(), [&part](const QueueInput::LocalPath &entry) {
+            return !entry.validName && PathExtensions::lastPathComponent(entry.path) == part;
+        });
+        return shownSo ? next : QString();
+    }
+    return QString();
 }
 
 } // namespace
@@ -83,14 +116,32 @@ QString ExportChecks::exportConflict(const QStringList &inputPaths, const QStrin
     return QString();
 }
 
-qsizetype ExportChecks::nameLimit(const QString &folder)
+ExportChecks::NameLimit ExportChecks::NameLimit::forFileSystem(qint64 type, qint64 nameMax)
 {
-    const long limit = ::pathconf(QFile::encodeName(folder.isEmpty() ? QStringLiteral("/") : folder).constData(),
-                                  _PC_NAME_MAX);
-    return limit > 0 ? qsizetype(limit) : 255;
+    const bool utf16 = type == qint64(MSDOS_SUPER_MAGIC) || type == qint64(EXFAT_SUPER_MAGIC)
+        || nameMax == Utf16FileSystemNameMax;
+    if (utf16) {
+        const bool counted = nameMax > 0 && nameMax % BytesPerUtf16Unit == 0;
+        return {counted ? qsizetype(nameMax / BytesPerUtf16Unit) : 255, Unit::Utf16Units};
+    }
+    return {nameMax > 0 ? qsizetype(nameMax) : 255, Unit::Bytes};
 }
 
-QString ExportChecks::temporaryName(const QString &outputName, const QString &unique, qsizetype limit)
+qsizetype ExportChecks::NameLimit::lengthOf(const QString &name) const
+{
+    return unit == Unit::Utf16Units ? name.size() : QFile::encodeName(name).size();
+}
+
+ExportChecks::NameLimit ExportChecks::nameLimit(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder.isEmpty() ? QStringLiteral("/") : folder);
+    const long nameMax = ::pathconf(path.constData(), _PC_NAME_MAX);
+    struct statfs info;
+    const qint64 type = ::statfs(path.constData(), &info) == 0 ? qint64(info.f_type) : 0;
+    return NameLimit::forFileSystem(type, nameMax);
+}
+
+QString ExportChecks::temporaryName(const QString &outputName, const QString &unique, NameLimit limit)
 {
     const QString extension = PathExtensions::pathExtension(outputName);
     QString stem = extension.isEmpty() ? outputName : outputName.left(outputName.size() - extension.size() - 1);
@@ -100,7 +151,7 @@ QString ExportChecks::temporaryName(const QString &outputName, const QString &un
         if (!stem.isEmpty() && stem.back().isHighSurrogate())
             stem.chop(1);
         const QString name = QLatin1Char('.') + stem + tail;
-        if (nameBytes(name) <= limit)
+        if (limit.fits(name))
             return name;
         if (stem.isEmpty())
             return QString();
@@ -110,14 +161,35 @@ QString ExportChecks::temporaryName(const QString &outputName, const QString &un
 
 QString ExportChecks::nameTooLong(const QString &outputPath)
 {
+    return nameTooLong(outputPath, nameLimit(PathExtensions::deletingLastPathComponent(outputPath)));
+}
+
+QString ExportChecks::nameTooLong(const QString &outputPath, NameLimit limit)
+{
     const QString name = PathExtensions::lastPathComponent(outputPath);
-    const qsizetype limit = nameLimit(PathExtensions::deletingLastPathComponent(outputPath));
-    const qsizetype bytes = nameBytes(name);
-    if (bytes <= limit && !temporaryName(name, QString(UniqueLength, QLatin1Char('0')), limit).isEmpty())
+    const qsizetype length = limit.lengthOf(name);
+    if (length <= limit.max && !temporaryName(name, QString(UniqueLength, QLatin1Char('0')), limit).isEmpty())
         return QString();
-    return tr("The name of \"%1\" is too long for its folder, which takes names of at most %2 bytes (this one has %3). "
-              "Choose a shorter name, or rename the queued file.")
-        .arg(outputPath)
-        .arg(limit)
-        .arg(bytes);
+    const QString text = limit.unit == NameLimit::Unit::Utf16Units
+        ? tr("The name of \"%1\" is too long for its folder, which takes names of at most %2 characters (this one has "
+             "%3). Choose a shorter name, or rename the queued file.")
+        : tr("The name of \"%1\" is too long for its folder, which takes names of at most %2 bytes (this one has %3). "
+             "Choose a shorter name, or rename the queued file.");
+    return text.arg(outputPath, QString::number(limit.max), QString::number(length));
+}
+
+QString ExportChecks::outputFolderProblem(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (!info.isDir()) {
+        const QString undecodable = undecodableFolder(folder);
+        if (!undecodable.isEmpty())
+            return tr("The name of the folder \"%1\" is not valid UTF-8, so it cannot be handed to ffmpeg. "
+                      "Rename it, or choose another folder.")
+                .arg(undecodable);
+        return tr("The folder \"%1\" does not exist.").arg(folder);
+    }
+    if (!info.isWritable())
+        return tr("The folder \"%1\" cannot be written to. Choose another folder.").arg(folder);
+    return QString();
 }

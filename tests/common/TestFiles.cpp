@@ -4,6 +4,8 @@
 #include <QFile>
 
 #include <csignal>
+#include <filesystem>
+#include <system_error>
 
 namespace TestFiles {
 
@@ -33,6 +35,19 @@ bool write(const QString &path, const QByteArray &bytes)
 QStringList entries(const QString &dir)
 {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+bool makeFolders(const QString &root, const QByteArray &relative)
+{
+    std::error_code error;
+    std::filesystem::create_directories((QFile::encodeName(root) + '/' + relative).toStdString(), error);
+    return !error;
+}
+
+void removeAll(const QString &folder)
+{
+    std::error_code error;
+    std::filesystem::remove_all(QFile::encodeName(folder).toStdString(), error);
 }
 
 QString script(const QString &dir, const QString &name, const QString &body)

@@ -23,6 +23,13 @@ bool write(const QString &path, const QByteArray &bytes);
 // The names of the files in a folder, hidden ones too, sorted by name.
 QStringList entries(const QString &dir);
 
+// Makes the folders of a relative path given in bytes, which need not be
+// UTF-8, in root; false when they cannot be made.
+bool makeFolders(const QString &root, const QByteArray &relative);
+// Removes whatever the folder holds, names that are not UTF-8 too (which QDir
+// and QTemporaryDir leave), and the folder itself.
+void removeAll(const QString &folder);
+
 // An executable /bin/sh script named name in dir with the body given; empty
 // when it cannot be written.
 QString script(const QString &dir, const QString &name, const QString &body);

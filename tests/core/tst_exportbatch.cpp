@@ -603,9 +603,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("answer");   // the name confirmed in the panel, in the input's folder when "@in"
         QTest::addColumn<int>("queueCount");
         QTest::addColumn<QString>("mentions");
-        QTest::newRow("would overwrite the input") << "@in/one" << 1 << "would replace the queued video";
-        QTest::newRow("one name for all") << "same" << 2 << "does not contain";
-        QTest::newRow("missing folder") << "missing/Filename" << 2 << "does not exist";
+        QTest::addColumn<QByteArray>("folder"); // made in the output folder first, in bytes; empty: none
+        QTest::newRow("would overwrite the input") << "@in/one" << 1 << "would replace the queued video" << QByteArray();
+        QTest::newRow("one name for all") << "same" << 2 << "does not contain" << QByteArray();
+        QTest::newRow("missing folder") << "missing/Filename" << 2 << "does not exist" << QByteArray();
+        // Shown by the panel with U+FFFD for the byte that is not UTF-8.
+        QTest::newRow("folder not valid UTF-8") << "out-\uFFFD/Filename" << 2
+                                                << "out-\uFFFD\" is not valid UTF-8" << QByteArray("out-\xff");
     }
 
     void refusedBeforeStarting()
@@ -613,7 +617,10 @@ private Q_SLOTS:
         QFETCH(QString, answer);
         QFETCH(int, queueCount);
         QFETCH(QString, mentions);
+        QFETCH(QByteArray, folder);
         Harness h;
+        const auto removeMade = qScopeGuard([&h] { TestFiles::removeAll(h.out.path()); });
+        QVERIFY(folder.isEmpty() || TestFiles::makeFolders(h.out.path(), folder));
         const QString one = smallClip(QStringLiteral("one.mp4"));
         const QByteArray before = TestFiles::bytes(one);
         QStringList queue{one, smallClip(QStringLiteral("two.mp4"))};

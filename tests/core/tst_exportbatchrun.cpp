@@ -25,8 +25,34 @@
 #include <sys/types.h>
 
 using Fixtures::smallClip;
+using NameLimit = ExportChecks::NameLimit;
+
+Q_DECLARE_METATYPE(NameLimit)
 
 namespace {
+
+// Limits counted in bytes (most file systems) and in UTF-16 units (FAT, exFAT).
+NameLimit bytes(qsizetype max)
+{
+    return {max, NameLimit::Unit::Bytes};
+}
+
+NameLimit units(qsizetype max)
+{
+    return {max, NameLimit::Unit::Utf16Units};
+}
+
+// Two-byte letters in UTF-8, one UTF-16 unit each.
+QString accents(qsizetype count)
+{
+    return QString(count, QChar(0xe9));
+}
+
+// A clapper board: an astral character, four bytes in UTF-8, two UTF-16 units.
+QString clappers(qsizetype count)
+{
+    return QString::fromUtf8("\xF0\x9F\x8E\xAC").repeated(count);
+}
 
 using Job = ExportBatch::Job;
 using Result = ExportBatch::Result;
@@ -117,27 +143,114 @@ private Q_SLOTS:
     void temporaryNames_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("limit");
+        QTest::addColumn<NameLimit>("limit");
         QTest::addColumn<QString>("expected"); // empty: no such name fits
-        QTest::newRow("fits") << "clip.mov" << 255 << ".clip.part-0000ABCD.mov";
-        QTest::newRow("no extension") << "clip" << 255 << ".clip.part-0000ABCD";
-        QTest::newRow("60 characters kept") << QString(70, QLatin1Char('a')) + ".mp4" << 255
+        QTest::newRow("fits") << "clip.mov" << bytes(255) << ".clip.part-0000ABCD.mov";
+        QTest::newRow("no extension") << "clip" << bytes(255) << ".clip.part-0000ABCD";
+        QTest::newRow("60 characters kept") << QString(70, QLatin1Char('a')) + ".mp4" << bytes(255)
                                             << "." + QString(60, QLatin1Char('a')) + ".part-0000ABCD.mp4";
-        QTest::newRow("cut to the limit") << "abcdef.mov" << 22 << ".abc.part-0000ABCD.mov";
-        QTest::newRow("two-byte letters whole") << QString(10, QChar(0xe9)) + ".mov" << 24
-                                                << "." + QString(2, QChar(0xe9)) + ".part-0000ABCD.mov";
-        QTest::newRow("surrogate pairs whole") << QString::fromUtf8("\xF0\x9F\x8E\xAC\xF0\x9F\x8E\xAC.mov") << 26
-                                               << QString::fromUtf8(".\xF0\x9F\x8E\xAC.part-0000ABCD.mov");
-        QTest::newRow("nothing of the name fits") << "clip.mov" << 19 << "..part-0000ABCD.mov";
-        QTest::newRow("not even that") << "clip.mov" << 18 << "";
+        QTest::newRow("cut to the limit") << "abcdef.mov" << bytes(22) << ".abc.part-0000ABCD.mov";
+        QTest::newRow("two-byte letters whole") << accents(10) + ".mov" << bytes(24)
+                                                << "." + accents(2) + ".part-0000ABCD.mov";
+        QTest::newRow("surrogate pairs whole") << clappers(2) + ".mov" << bytes(26)
+                                               << "." + clappers(1) + ".part-0000ABCD.mov";
+        QTest::newRow("nothing of the name fits") << "clip.mov" << bytes(19) << "..part-0000ABCD.mov";
+        QTest::newRow("not even that") << "clip.mov" << bytes(18) << "";
+        // Counted in UTF-16 units: a two-byte letter is one, an astral
+        // character two, and still never cut in two.
+        QTest::newRow("UTF-16: two-byte letters") << accents(10) + ".mov" << units(22)
+                                                  << "." + accents(3) + ".part-0000ABCD.mov";
+        QTest::newRow("UTF-16: surrogate pairs whole") << clappers(2) + ".mov" << units(22)
+                                                       << "." + clappers(1) + ".part-0000ABCD.mov";
+        QTest::newRow("UTF-16: 60 characters kept") << accents(300) + ".mov" << units(255)
+                                                    << "." + accents(60) + ".part-0000ABCD.mov";
+        QTest::newRow("UTF-16: not even that") << "clip.mov" << units(18) << "";
     }
 
     void temporaryNames()
     {
         QFETCH(QString, name);
-        QFETCH(int, limit);
+        QFETCH(NameLimit, limit);
         QFETCH(QString, expected);
         QCOMPARE(ExportChecks::temporaryName(name, QStringLiteral("0000ABCD"), limit), expected);
+    }
+
+    // Most file systems count a name's bytes; FAT and exFAT, which the kernel
+    // reports as taking 1530 bytes, count UTF-16 units, 255 of them.
+    void fileSystemNameLimits_data()
+    {
+        QTest::addColumn<qint64>("type"); // statfs' f_type
+        QTest::addColumn<qint64>("nameMax"); // _PC_NAME_MAX
+        QTest::addColumn<NameLimit>("expected");
+        QTest::newRow("ext4") << qint64(0xEF53) << qint64(255) << bytes(255);
+        QTest::newRow("tmpfs") << qint64(0x01021994) << qint64(255) << bytes(255);
+        QTest::newRow("vfat") << qint64(0x4d44) << qint64(1530) << units(255);
+        QTest::newRow("exFAT") << qint64(0x2011BAB0) << qint64(1530) << units(255);
+        QTest::newRow("FAT without long names") << qint64(0x4d44) << qint64(72) << units(12);
+        QTest::newRow("FAT, no limit reported") << qint64(0x4d44) << qint64(-1) << units(255);
+        QTest::newRow("1530 from an unknown type") << qint64(0) << qint64(1530) << units(255);
+        QTest::newRow("FAT through FUSE") << qint64(0x65735546) << qint64(255) << bytes(255);
+        QTest::newRow("nothing known") << qint64(0) << qint64(-1) << bytes(255);
+    }
+
+    void fileSystemNameLimits()
+    {
+        QFETCH(qint64, type);
+        QFETCH(qint64, nameMax);
+        QFETCH(NameLimit, expected);
+        const NameLimit limit = NameLimit::forFileSystem(type, nameMax);
+        QCOMPARE(limit.max, expected.max);
+        QCOMPARE(limit.unit, expected.unit);
+    }
+
+    // A name's length in the limit's unit, whether it fits, and what the
+    // refusal says, at the edges of 255 bytes and of 255 UTF-16 units.
+    void nameLengths_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<NameLimit>("limit");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("refusal"); // part of the message; empty: it fits
+        const QString a255(255, QLatin1Char('a'));
+        QTest::newRow("ASCII, 255 bytes") << a255 << bytes(255) << 255 << "";
+        QTest::newRow("ASCII, 256 bytes") << a255 + "a" << bytes(255) << 256 << "at most 255 bytes (this one has 256)";
+        QTest::newRow("é, 254 bytes") << accents(127) << bytes(255) << 254 << "";
+        QTest::newRow("é, 256 bytes") << accents(128) << bytes(255) << 256 << "at most 255 bytes (this one has 256)";
+        QTest::newRow("é and ASCII, 255 bytes") << accents(127) + "a" << bytes(255) << 255 << "";
+        QTest::newRow("emoji, 255 bytes") << clappers(63) + "abc" << bytes(255) << 255 << "";
+        QTest::newRow("emoji, 256 bytes") << clappers(64) << bytes(255) << 256 << "at most 255 bytes (this one has 256)";
+        QTest::newRow("139 characters, 263 bytes") << accents(124) + "(converted).mov" << bytes(255) << 263
+                                                   << "at most 255 bytes (this one has 263)";
+        QTest::newRow("UTF-16: ASCII, 255 units") << a255 << units(255) << 255 << "";
+        QTest::newRow("UTF-16: ASCII, 256 units") << a255 + "a" << units(255) << 256
+                                                  << "at most 255 characters (this one has 256)";
+        QTest::newRow("UTF-16: é, 255 units") << accents(255) << units(255) << 255 << "";
+        QTest::newRow("UTF-16: é, 256 units") << accents(256) << units(255) << 256
+                                              << "at most 255 characters (this one has 256)";
+        QTest::newRow("UTF-16: emoji, 255 units") << clappers(127) + "a" << units(255) << 255 << "";
+        QTest::newRow("UTF-16: emoji, 256 units") << clappers(128) << units(255) << 256
+                                                  << "at most 255 characters (this one has 256)";
+        QTest::newRow("UTF-16: 139 characters, 263 bytes") << accents(124) + "(converted).mov" << units(255) << 139 << "";
+        QTest::newRow("UTF-16: 300 characters") << QString(296, QLatin1Char('n')) + ".mov" << units(255) << 300
+                                                << "at most 255 characters (this one has 300)";
+    }
+
+    void nameLengths()
+    {
+        QFETCH(QString, name);
+        QFETCH(NameLimit, limit);
+        QFETCH(int, length);
+        QFETCH(QString, refusal);
+        QCOMPARE(limit.lengthOf(name), qsizetype(length));
+        QCOMPARE(limit.fits(name), refusal.isEmpty());
+        const QString path = QStringLiteral("/media/stick/") + name;
+        const QString message = ExportChecks::nameTooLong(path, limit);
+        if (refusal.isEmpty()) {
+            QCOMPARE(message, QString());
+        } else {
+            QCOMPARE(message, QStringLiteral("The name of \"%1\" is too long for its folder, which takes names of %2. "
+                                             "Choose a shorter name, or rename the queued file.").arg(path, refusal));
+        }
     }
 
     void committing_data()
@@ -576,17 +689,28 @@ private Q_SLOTS:
     }
 
     // A name longer than the folder takes is refused before anything runs.
+    // The folder (in the temporary folder: ext4 or tmpfs) counts bytes.
+    void namesTooLong_data()
+    {
+        QTest::addColumn<QString>("stem"); // the input's name without extension
+        QTest::addColumn<int>("bytes"); // those of the output's name
+        QTest::newRow("ASCII") << QString(246, QLatin1Char('n')) << 261;
+        QTest::newRow("139 characters in 263 bytes") << accents(124) << 263;
+    }
+
     void namesTooLong()
     {
+        QFETCH(QString, stem);
+        QFETCH(int, bytes);
         QTemporaryDir tools;
         QTemporaryDir files;
         QTemporaryDir out;
-        const QString input = QDir(files.path()).filePath(QString(246, QLatin1Char('n')) + QStringLiteral(".mp4"));
+        const QString input = QDir(files.path()).filePath(stem + QStringLiteral(".mp4"));
         QVERIFY(QFile::copy(smallClip(QStringLiteral("one.mp4")), input));
-        const QString output = QDir(out.path()).filePath(QString(246, QLatin1Char('n')) + QStringLiteral("(converted).mov"));
+        const QString output = QDir(out.path()).filePath(stem + QStringLiteral("(converted).mov"));
         const QString expected = QStringLiteral("The name of \"%1\" is too long for its folder, which takes names of at "
-                                                "most 255 bytes (this one has 261). Choose a shorter name, or rename "
-                                                "the queued file.").arg(output);
+                                                "most 255 bytes (this one has %2). Choose a shorter name, or rename "
+                                                "the queued file.").arg(output, QString::number(bytes));
         QCOMPARE(ExportChecks::nameTooLong(output), expected);
         QCOMPARE(ExportChecks::nameTooLong(QDir(out.path()).filePath(QString(255, QLatin1Char('n')))), QString());
 
@@ -607,6 +731,97 @@ private Q_SLOTS:
         QCOMPARE(bench.exitCode(), 2);
         QVERIFY2(QString::fromUtf8(bench.readAllStandardError()).contains(expected), qPrintable(expected));
         QCOMPARE(TestFiles::entries(out.path()), QStringList());
+    }
+
+    // Why no output can be written in a folder. Qt shows bytes that are not
+    // UTF-8 in a name as U+FFFD, and such a folder is refused as such, not
+    // called missing; one named with U+FFFD itself is a folder like any.
+    void outputFolderProblems_data()
+    {
+        QTest::addColumn<QByteArray>("made"); // folders made first, in bytes; empty: none
+        QTest::addColumn<QString>("folder"); // as Qt shows it
+        QTest::addColumn<QString>("expected"); // "@" stands for the folder they are in
+        const QString notUtf8 = QStringLiteral("The name of the folder \"%1\" is not valid UTF-8, so it cannot be "
+                                               "handed to ffmpeg. Rename it, or choose another folder.");
+        const QString missing = QStringLiteral("The folder \"%1\" does not exist.");
+        QTest::newRow("folder") << QByteArray("out") << "out" << "";
+        QTest::newRow("missing") << QByteArray() << "missing" << missing.arg("@/missing");
+        QTest::newRow("not valid UTF-8") << QByteArray("out-\xff") << "out-\uFFFD" << notUtf8.arg("@/out-\uFFFD");
+        QTest::newRow("in a folder not valid UTF-8") << QByteArray("x-\xff/out") << "x-\uFFFD/out"
+                                                     << notUtf8.arg("@/x-\uFFFD");
+        QTest::newRow("missing, in a folder not valid UTF-8") << QByteArray("x-\xff") << "x-\uFFFD/gone"
+                                                              << notUtf8.arg("@/x-\uFFFD");
+        QTest::newRow("named with U+FFFD") << QByteArray("out-\xef\xbf\xbd") << "out-\uFFFD" << "";
+        QTest::newRow("missing, named with U+FFFD") << QByteArray("other-\xff") << "out-\uFFFD"
+                                                    << missing.arg("@/out-\uFFFD");
+    }
+
+    void outputFolderProblems()
+    {
+        QFETCH(QByteArray, made);
+        QFETCH(QString, folder);
+        QFETCH(QString, expected);
+        QTemporaryDir root;
+        const auto removeMade = qScopeGuard([&root] { TestFiles::removeAll(root.path()); });
+        QVERIFY(made.isEmpty() || TestFiles::makeFolders(root.path(), made));
+        QCOMPARE(ExportChecks::outputFolderProblem(QDir(root.path()).filePath(folder)),
+                 QString(expected).replace(QLatin1Char('@'), root.path()));
+    }
+
+    // A batch that does not start leaves nothing behind in the temporary
+    // folder, export-bench's settings included, and says why.
+    void benchRefusals_data()
+    {
+        QTest::addColumn<QByteArray>("out"); // --out, in bytes, in a fresh folder (made); empty: none given
+        QTest::addColumn<QStringList>("arguments"); // more of them
+        QTest::addColumn<QString>("says"); // "@" stands for the fresh folder
+        QTest::newRow("folder not valid UTF-8")
+            << QByteArray("out-\xff") << QStringList()
+            << "The name of the folder \"@/out-\uFFFD\" is not valid UTF-8, so it cannot be handed to ffmpeg. "
+               "Rename it, or choose another folder.";
+        QTest::newRow("unusable watermark image") << QByteArray("out") << QStringList{"--image", "@/none.png"}
+                                                  << "the image @/none.png cannot be used as a watermark";
+        QTest::newRow("bad arguments") << QByteArray() << QStringList{"--none"} << "usage: export-bench";
+    }
+
+    void benchRefusals()
+    {
+        QFETCH(QByteArray, out);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, says);
+        QTemporaryDir root;
+        const auto removeMade = qScopeGuard([&root] { TestFiles::removeAll(root.path()); });
+        QTemporaryDir tools;
+        QTemporaryDir temporary;
+        QTemporaryDir runtime; // Qt's own, kept out of the temporary folder
+        QStringList command{QStringLiteral(EXPORT_BENCH_EXECUTABLE), "--option", "0"};
+        for (const QString &argument : std::as_const(arguments))
+            command << QString(argument).replace(QLatin1Char('@'), root.path());
+        command << smallClip(QStringLiteral("one.mp4"));
+        // A name that is not UTF-8 cannot pass through QProcess: a script
+        // holds its bytes.
+        QByteArray script = "#!/bin/sh\nexec \"$@\"";
+        if (!out.isEmpty()) {
+            QVERIFY(TestFiles::makeFolders(root.path(), out));
+            script += " --out '" + QFile::encodeName(root.path()) + '/' + out + '\'';
+        }
+        const QString wrapper = QDir(tools.path()).filePath(QStringLiteral("run"));
+        QVERIFY(TestFiles::write(wrapper, script + '\n'));
+        QVERIFY(QFile::setPermissions(wrapper, QFile::permissions(wrapper) | QFile::ExeOwner));
+
+        QProcess bench;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        bench.setProcessEnvironment(environment);
+        bench.start(wrapper, command);
+        QVERIFY(bench.waitForFinished(60000));
+        QCOMPARE(bench.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(bench.exitCode(), 2);
+        const QString printed = QString::fromUtf8(bench.readAllStandardError());
+        const QString expected = QString(says).replace(QLatin1Char('@'), root.path());
+        QVERIFY2(printed.contains(expected), qPrintable(printed));
+        QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 
     void outputFolderRemovedDuringTheBatch_data()
