@@ -518,8 +518,10 @@ void AppController::showExportMessage(const QString &text, const QString &inform
 {
     if (m_exportMessage)
         m_exportMessage->close();
-    m_exportMessage = MessageSheet::open(parentWindow, QStringLiteral("exportMessage"),
-                                         warning ? QMessageBox::Warning : QMessageBox::Information, text,
-                                         informativeText);
+    // The details list files with what became of them: full paths, ffmpeg's
+    // own lines.
+    m_exportMessage = MessageSheet::openListing(parentWindow, QStringLiteral("exportMessage"),
+                                                warning ? QMessageBox::Warning : QMessageBox::Information, text,
+                                                informativeText);
     Q_EMIT exportMessageShown(text, informativeText);
 }

@@ -22,4 +22,19 @@ QMessageBox *create(QWidget *parent, const QString &objectName, QMessageBox::Ico
 QMessageBox *open(QWidget *parent, const QString &objectName, QMessageBox::Icon icon, const QString &text,
                   const QString &informativeText);
 
+// Opens a message like open() whose informative text lists files and what
+// became of them (full paths, ffmpeg's own lines) and is shown whole: lines
+// as wide as a reader takes in at once, though never wider than half the
+// screen; wrapped between words and after path separators, and inside a
+// name only where the name alone is wider than a line; a number kept on the
+// line of its unit; a listing taller than half the screen scrolls. The text
+// stays selectable, and a copy of it holds the characters as given.
+QMessageBox *openListing(QWidget *parent, const QString &objectName, QMessageBox::Icon icon, const QString &text,
+                         const QString &informativeText);
+
+// The text as a listing shows it: a number and the unit after it ("4.0 s",
+// "12 MB", "255 bytes") joined by a no-break space; everything else as it
+// is, character for character.
+QString withUnitsKept(const QString &text);
+
 } // namespace MessageSheet

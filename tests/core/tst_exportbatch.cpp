@@ -1,4 +1,5 @@
 #include "common/Fixtures.h"
+#include "common/MessageLines.h"
 #include "common/TestFiles.h"
 #include "common/TestItems.h"
 #include "common/TestMain.h"
@@ -476,6 +477,70 @@ private Q_SLOTS:
         } else {
             QCOMPARE(TestFiles::entries(h.out.path()), QStringList());
         }
+    }
+
+    // The message at the end of a batch shows every reason whole, at the
+    // width it is shown at: within the message, a number on the line of its
+    // unit, a word broken only where it is wider than a line.
+    void endOfBatchMessageShowsReasonsWhole_data()
+    {
+        QTest::addColumn<QStringList>("names"); // the failing files
+        QTest::addColumn<QString>("reason");    // ffmpeg's line for each
+        const QString longFolder = QStringLiteral("2023-07-14_Holiday_at_the_lake_with_everyone_from_the_village_"
+                                                  "the_neighbours_the_children_and_the_dog_filmed_from_the_boat_"
+                                                  "and_from_the_pier");
+        QString longName = QStringLiteral("Holiday_at_the_lake_with_everyone_from_the_village_the_neighbours_"
+                                          "the_children_and_the_dog_filmed_from_the_boat_and_from_the_pier_at_"
+                                          "sunset_and_again_the_next_morning_");
+        longName += QString(196 - longName.size(), QLatin1Char('x')) + QStringLiteral(".mp4");
+        // Names of one more character each move the reason along the line.
+        QTest::newRow("numbers with units at the ends of lines")
+            << QStringList{"clip.mp4", "clip-1.mp4", "clip-12.mp4", "clip-123.mp4", "clip-1234.mp4", "clip-12345.mp4"}
+            << QStringLiteral("Error: the file ends early: ffmpeg read 1.9 s of 4.0 s, 12 MB of 25 MB, "
+                              "the last 255 bytes cut off at 3.9 s");
+        QTest::newRow("a long path")
+            << QStringList{"clip.mp4"}
+            << QStringLiteral("Error opening output file /home/someone/Videos/Holiday clips/exported versions/%1/"
+                              "clip(converted).mov: No space left on device").arg(longFolder);
+        QTest::newRow("a name of 200 characters without spaces")
+            << QStringList{longName} << QStringLiteral("Invalid data found when processing input");
+    }
+
+    void endOfBatchMessageShowsReasonsWhole()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, reason);
+        QTemporaryDir tools;
+        QTemporaryDir inputs;
+        QVERIFY(TestFiles::write(QDir(tools.path()).filePath(QStringLiteral("reason")), reason.toUtf8() + '\n'));
+        const QString failing = TestFiles::script(tools.path(), QStringLiteral("failing-ffmpeg"),
+                                                  QStringLiteral("[ \"$1\" = \"-hide_banner\" ] && exit 0\n"
+                                                                 "cat \"$(dirname \"$0\")/reason\" >&2\nexit 1"));
+        QStringList paths;
+        for (const QString &name : std::as_const(names)) {
+            paths << QDir(inputs.path()).filePath(name);
+            QVERIFY(QFile::copy(smallClip(QStringLiteral("one.mp4")), paths.last()));
+        }
+
+        Harness h;
+        h.controller.ffmpegPath = failing;
+        h.queue(paths);
+        h.controller.exportVideo();
+        QTRY_COMPARE_WITH_TIMEOUT(h.finished.count(), 1, 60000);
+        for (const auto &result : h.controller.exportResults())
+            QCOMPARE(result.error, reason);
+
+        QMessageBox *box = h.visibleMessage();
+        QVERIFY(box && box->isVisible());
+        QCOMPARE(box->text(), h.messages.last().at(0).toString());
+        QCOMPARE(box->informativeText(), h.messages.last().at(1).toString());
+        QCOMPARE(box->standardButtons(), QMessageBox::Ok);
+        const MessageLines::Shown shown = MessageLines::informativeText(box);
+        QVERIFY(shown.found);
+        const QStringList outside = MessageLines::linesOutside(shown);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1Char('\n'))));
+        const QStringList misplaced = MessageLines::misplacedBreaks(shown);
+        QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced.join(QLatin1Char('\n'))));
     }
 
     // Each item's progress is measured against its own length.

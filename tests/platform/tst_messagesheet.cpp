@@ -1,0 +1,137 @@
+#include "common/MessageLines.h"
+#include "common/OffscreenMessages.h"
+#include "common/TestMain.h"
+
+#include "platform/MessageSheet.h"
+
+#include <QClipboard>
+#include <QLabel>
+#include <QMainWindow>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTextEdit>
+
+class TestMessageSheet : public QObject
+{
+    Q_OBJECT
+
+    QMainWindow window;
+
+    QMessageBox *openListing(const QString &informativeText)
+    {
+        QMessageBox *box = MessageSheet::openListing(&window, QStringLiteral("message"), QMessageBox::Warning,
+                                                     QStringLiteral("2 of 3 files could not be exported."),
+                                                     informativeText);
+        return QTest::qWaitForWindowExposed(box) ? box : nullptr;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        OffscreenMessages::silenceUnsupportedRequests();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+
+    // '~' stands for a no-break space in "shown".
+    void withUnitsKept_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("seconds") << "ffmpeg read 1.9 s of 4.0 s." << "ffmpeg read 1.9~s of 4.0~s.";
+        QTest::newRow("a unit at the end") << "ends at 4 s" << "ends at 4~s";
+        QTest::newRow("sizes") << "12 MB of 25 MB, 3 KiB, 12 MB/s" << "12~MB of 25~MB, 3~KiB, 12~MB/s";
+        QTest::newRow("bytes") << "at most 255 bytes (this one has 300), 1 byte"
+                               << "at most 255~bytes (this one has 300), 1~byte";
+        QTest::newRow("rates and frequencies") << "25 fps, 48000 Hz, 128 kb/s, -3 dB, 50 %"
+                                               << "25~fps, 48000~Hz, 128~kb/s, -3~dB, 50~%";
+        QTest::newRow("decimal comma") << "1,5 s" << "1,5~s";
+        QTest::newRow("a count is no unit") << "1 of 3 files" << "1 of 3 files";
+        QTest::newRow("a word that starts like a unit") << "3 sets, 4 mice, 2 Bees" << "3 sets, 4 mice, 2 Bees";
+        QTest::newRow("... with a letter that is not ASCII") << "Take 4 série.mp4" << "Take 4 série.mp4";
+        QTest::newRow("a number inside a name") << "clip2 s.mp4, v1.9 s" << "clip2 s.mp4, v1.9 s";
+        QTest::newRow("two spaces") << "4.0  s" << "4.0  s";
+        QTest::newRow("a path after the number") << "4 s/clip.mp4" << "4 s/clip.mp4";
+    }
+
+    void withUnitsKept()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(MessageSheet::withUnitsKept(text), shown.replace(QLatin1Char('~'), QChar(QChar::Nbsp)));
+    }
+
+    // The listing shows text, never markup, and what is copied from it is
+    // the text as given, whatever it shows in its place.
+    void copiesHoldTheTextAsGiven()
+    {
+        const QString given = QStringLiteral("<b>Tom & Jerry</b> \"cut\".mp4: ffmpeg read 1.9 s of 4.0 s\n"
+                                             "'odd'\u00A0name.mp4: Error writing 12 MB");
+        QMessageBox *box = openListing(given);
+        QVERIFY(box);
+        auto *listing = box->findChild<QTextEdit *>();
+        QVERIFY(listing && listing->isVisible());
+        QVERIFY(listing->toPlainText().startsWith(QLatin1String("<b>Tom & Jerry</b> \"cut\".mp4: ")));
+        QClipboard *clipboard = QGuiApplication::clipboard();
+
+        listing->selectAll();
+        listing->copy();
+        QCOMPARE(clipboard->text(), given);
+
+        QTextCursor part = listing->textCursor();
+        const int at = int(given.indexOf(QLatin1String("4.0 s\n'odd'")));
+        part.setPosition(at);
+        part.setPosition(at + 16, QTextCursor::KeepAnchor);
+        listing->setTextCursor(part);
+        listing->copy();
+        QCOMPARE(clipboard->text(), QStringLiteral("4.0 s\n'odd'\u00A0name"));
+        box->close();
+    }
+
+    // A listing taller than the room for it scrolls: the message stays on
+    // the screen and its last line can be read.
+    void longListingScrolls()
+    {
+        QStringList lines;
+        for (int i = 1; i <= 200; ++i)
+            lines << QStringLiteral("clip %1.mp4: Invalid data found when processing input").arg(i);
+        QMessageBox *box = openListing(lines.join(QLatin1Char('\n')));
+        QVERIFY(box);
+        QVERIFY2(box->height() <= box->screen()->availableGeometry().height(),
+                 qPrintable(QStringLiteral("%1 px high").arg(box->height())));
+        auto *listing = box->findChild<QTextEdit *>();
+        QVERIFY(listing);
+        listing->verticalScrollBar()->setValue(listing->verticalScrollBar()->maximum());
+        const MessageLines::Shown shown = MessageLines::informativeText(box);
+        QVERIFY(shown.found);
+        QCOMPARE(shown.paragraphTexts.last(), lines.last());
+        const MessageLines::Line last = shown.paragraphs.last().last();
+        QVERIFY(shown.visible.adjusted(-0.5, -0.5, 0.5, 0.5).contains(last.rect));
+        box->close();
+    }
+
+    // A change of style lays the message out anew: the listing keeps the
+    // label's place.
+    void restyledMessageShowsTheListing()
+    {
+        const QString name = QString(196, QLatin1Char('a')) + QStringLiteral(".mp4");
+        QMessageBox *box = openListing(name + QStringLiteral(": Invalid data found when processing input"));
+        QVERIFY(box);
+        QStyle *style = QStyleFactory::create(QStringLiteral("Windows"));
+        QVERIFY(style);
+        style->setParent(box);
+        box->setStyle(style);
+        QVERIFY(box->findChild<QTextEdit *>()->isVisible());
+        QVERIFY(!box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))->isVisible());
+        const MessageLines::Shown shown = MessageLines::informativeText(box);
+        QVERIFY(shown.found);
+        const QStringList outside = MessageLines::linesOutside(shown);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1Char('\n'))));
+        box->close();
+    }
+};
+
+RQ_TEST_MAIN(TestMessageSheet)
+#include "tst_messagesheet.moc"
