@@ -6,6 +6,8 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include <csignal>
+
 TaskWrapper::TaskWrapper(TaskWrapperController *controller, const QStringList &arguments, QObject *parent)
     : QObject(parent)
     , m_controller(controller)
@@ -18,10 +20,7 @@ TaskWrapper::~TaskWrapper()
     m_controller = nullptr;
     if (m_task) {
         m_task->disconnect(this);
-        if (m_task->state() != QProcess::NotRunning) {
-            m_task->kill();
-            m_task->waitForFinished(3000);
-        }
+        ChildProcess::killAndWait(*m_task, m_group);
     }
 }
 
@@ -54,6 +53,7 @@ void TaskWrapper::startProcess()
         return;
     }
     m_task->start(m_arguments.constFirst(), m_arguments.mid(1));
+    m_group = ChildProcess::Group::of(*m_task);
 }
 
 void TaskWrapper::getData()
@@ -86,6 +86,13 @@ void TaskWrapper::taskTerminated(int exitCode, QProcess::ExitStatus status)
     m_exitStatus = status;
     if (status == QProcess::CrashExit && m_errorString.isEmpty())
         m_errorString = m_task->errorString();
+    // What the child started may still run (the real ffmpeg under a wrapper
+    // killed first): the end is reported once that is gone too, so that no
+    // one writes the output any more.
+    if (m_group.hasMembers()) {
+        ChildProcess::endRemaining(m_group, m_killTimeout, this, [this] { stopProcess(); });
+        return;
+    }
     stopProcess();
 }
 
@@ -133,17 +140,21 @@ void TaskWrapper::cancelProcess()
     if (m_task)
         disconnect(m_task, &QProcess::readyReadStandardOutput, this, &TaskWrapper::getData);
     if (!isRunning()) {
-        // Never started, or its start failure is still on its way: exited()
-        // follows from the event loop.
+        // Never started, or its start failure is still on its way, or what
+        // it started is being ended: exited() follows from the event loop.
         if (!m_started || !m_task)
             QMetaObject::invokeMethod(this, [this] { stopProcess(); }, Qt::QueuedConnection);
         return;
     }
-    m_task->terminate();
+    // The whole group: a wrapper's child as well as the wrapper.
+    if (!m_group.signal(SIGTERM))
+        m_task->terminate();
     if (!m_killTimer) {
         m_killTimer = new QTimer(this);
         m_killTimer->setSingleShot(true);
         connect(m_killTimer, &QTimer::timeout, this, [this] {
+            if (isRunning() || m_group.hasMembers())
+                m_group.signal(SIGKILL);
             if (isRunning())
                 m_task->kill();
         });
@@ -154,11 +165,6 @@ void TaskWrapper::cancelProcess()
 void TaskWrapper::terminateAndWait(int msecs)
 {
     m_controller = nullptr;
-    if (!isRunning())
-        return;
-    m_task->terminate();
-    if (!m_task->waitForFinished(msecs)) {
-        m_task->kill();
-        m_task->waitForFinished(3000);
-    }
+    if (m_task)
+        ChildProcess::terminateAndWait(*m_task, m_group, msecs);
 }

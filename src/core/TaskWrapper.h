@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ChildProcess.h"
+
 #include <QObject>
 #include <QProcess>
 #include <QStringDecoder>
@@ -13,6 +15,12 @@ class TaskWrapperController;
 // controller: processStarted, each piece of output, then exactly one
 // processFinished (also when the program cannot be started), unless
 // cancelProcess came first.
+//
+// The program runs in a process group of its own, with whatever it starts (a
+// wrapper script's ffmpeg): cancelling and terminating end the whole group,
+// and the end is reported only once nothing of the group runs any more. What
+// is left when the program itself exits is terminated (killed after
+// killTimeout()) before the end is reported.
 //
 // Output is handed over as ffmpeg writes it: every read is cut after each
 // "\r" or "\n", so each progress line (ended by "\r" on a pipe) arrives on its
@@ -29,11 +37,12 @@ public:
 
     // Starts the child. Called once.
     void startProcess();
-    // Stops reporting, asks the child to terminate and forgets the controller;
-    // a child that has not exited after killTimeout() is killed. exited() is
-    // emitted once the child is gone. Does not wait.
+    // Stops reporting, asks the child and its group to terminate and forgets
+    // the controller; what has not exited after killTimeout() is killed.
+    // exited() is emitted once they are gone. Does not wait.
     void cancelProcess();
-    // Terminates the child and waits for it (killing it after msecs); for quitting.
+    // Terminates the child and its group and waits for them (killing them
+    // after msecs); for quitting.
     void terminateAndWait(int msecs);
 
     const QStringList &arguments() const { return m_arguments; }
@@ -52,8 +61,8 @@ public:
     void setKillTimeout(int msecs) { m_killTimeout = msecs; }
 
 Q_SIGNALS:
-    // The child is gone (ended, killed, or never started). Emitted after
-    // processFinished when there is one.
+    // The child and its group are gone (ended, killed, or never started).
+    // Emitted after processFinished when there is one.
     void exited();
 
 private:
@@ -65,6 +74,8 @@ private:
     void deliver(const QByteArray &bytes);
 
     QProcess *m_task = nullptr;
+    // The child's process group: the child and whatever it started.
+    ChildProcess::Group m_group;
     TaskWrapperController *m_controller = nullptr;
     QStringList m_arguments;
     QStringDecoder m_decoder{QStringDecoder::Utf8};

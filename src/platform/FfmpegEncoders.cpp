@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <csignal>
 #include <optional>
 #include <utility>
 
@@ -42,22 +43,34 @@ QHash<QString, QList<Waiter>> &pendingAsks()
     return pending;
 }
 
-// The questions being asked, per executable.
-QHash<QString, QProcess *> &runningQuestions()
+struct Question
 {
-    static QHash<QString, QProcess *> running;
+    QProcess *process = nullptr;
+    // The process's group: it and whatever it started (a wrapper's ffmpeg).
+    ChildProcess::Group group;
+};
+
+// The questions being asked, per executable.
+QHash<QString, Question> &runningQuestions()
+{
+    static QHash<QString, Question> running;
     return running;
 }
 
-// Ends a question's process, if it still runs, and lets go of it: at once
-// when waiting for it to go, else once it has gone and been reaped.
-void endQuestion(QProcess *process, bool wait)
+// Ends a question's process and whatever it started, if they still run, and
+// lets go of the process: at once when waiting for them to go, else once it
+// has gone and been reaped.
+void endQuestion(const Question &question, bool wait)
 {
+    QProcess *process = question.process;
     process->disconnect();
-    if (process->state() != QProcess::NotRunning) {
-        process->kill();
-        if (wait)
-            process->waitForFinished(3000);
+    if (wait) {
+        ChildProcess::killAndWait(*process, question.group);
+    } else {
+        if (process->state() != QProcess::NotRunning || question.group.hasMembers())
+            question.group.signal(SIGKILL);
+        if (process->state() != QProcess::NotRunning)
+            process->kill();
     }
     if (wait)
         delete process;
@@ -174,13 +187,13 @@ void askEncoders(const QString &ffmpegPath, QObject *context, const std::functio
     auto *process = new QProcess;
     auto *timer = new QTimer(process);
     timer->setSingleShot(true);
-    runningQuestions().insert(ffmpegPath, process);
+    runningQuestions().insert(ffmpegPath, {process, {}});
     // answered: the process ended (or could not start), as opposed to not
     // answering in time.
     const auto done = [process, timer, ffmpegPath](bool answered) {
-        if (runningQuestions().value(ffmpegPath) != process)
+        if (runningQuestions().value(ffmpegPath).process != process)
             return; // already given up on, or stopped
-        runningQuestions().remove(ffmpegPath);
+        const Question question = runningQuestions().take(ffmpegPath);
         timer->stop();
         QSet<QString> names;
         if (answered && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0)
@@ -191,7 +204,7 @@ void askEncoders(const QString &ffmpegPath, QObject *context, const std::functio
             storeEncoders(ffmpegPath, names);
             knownEncoders().insert(ffmpegPath, names);
         }
-        endQuestion(process, false);
+        endQuestion(question, false);
         const QList<Waiter> waiting = pendingAsks().take(ffmpegPath);
         for (const Waiter &waiter : waiting) {
             if (waiter.receiver)
@@ -213,11 +226,15 @@ void askEncoders(const QString &ffmpegPath, QObject *context, const std::functio
         return;
     }
     process->start(ffmpegPath, encoderListArguments());
+    // Unless its start failed at once.
+    const auto started = runningQuestions().find(ffmpegPath);
+    if (started != runningQuestions().end() && started->process == process)
+        started->group = ChildProcess::Group::of(*process);
 }
 
 void stopAsking()
 {
-    const QHash<QString, QProcess *> running = std::exchange(runningQuestions(), {});
+    const QHash<QString, Question> running = std::exchange(runningQuestions(), {});
     for (auto it = running.constBegin(); it != running.constEnd(); ++it) {
         endQuestion(it.value(), true);
         pendingAsks().remove(it.key());

@@ -18,11 +18,13 @@ namespace FfmpegEncoders {
 // or gave no answer within 10 s); such a failure is not remembered. Nothing
 // is handed over when context is gone by then. Asks made while the
 // executable is being asked share its one answer. The question's ffmpeg
-// never outlives this program.
+// never outlives this program; one given up on is killed together with
+// whatever it started (the real ffmpeg under a wrapper script).
 void askEncoders(const QString &ffmpegPath, QObject *context, const std::function<void(const QSet<QString> &)> &answer);
 
-// Ends every question still being asked: its ffmpeg is killed and waited
-// for, and the asks waiting for it get no answer. For cancelling and quitting.
+// Ends every question still being asked: its ffmpeg and whatever that
+// started are killed and waited for, and the asks waiting for it get no
+// answer. For cancelling and quitting.
 void stopAsking();
 
 // Forgets the answers of this run, as if a new run started; the one kept on

@@ -26,6 +26,20 @@ bool processExists(qint64 pid)
            && !text(QStringLiteral("/proc/%1/stat").arg(pid)).contains(QLatin1String(") Z "));
 }
 
+QList<qint64> processGroupMembers(qint64 groupId)
+{
+    QList<qint64> members;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[1-9]*")}, QDir::Dirs);
+    for (const QString &pid : pids) {
+        // "pid (name) state ppid pgrp ...", the name perhaps with spaces.
+        const QString stat = text(QStringLiteral("/proc/%1/stat").arg(pid));
+        const QStringList fields = stat.mid(stat.lastIndexOf(QLatin1Char(')')) + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (fields.size() > 2 && fields.at(2).toLongLong() == groupId && fields.at(0) != QLatin1String("Z"))
+            members << pid.toLongLong();
+    }
+    return members;
+}
+
 bool write(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,10 @@ QString text(const QString &path);
 // Whether a process of that id is running; one that has ended but was not
 // yet reaped (a zombie) counts as gone.
 bool processExists(qint64 pid);
+
+// The running processes of the process group with that id (zombies do not
+// count), as /proc lists them.
+QList<qint64> processGroupMembers(qint64 groupId);
 
 // Writes the bytes over whatever the file held; false when it cannot.
 bool write(const QString &path, const QByteArray &bytes);

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -63,6 +64,31 @@ QString standIn(const QString &dir, const QString &body)
 {
     return TestFiles::script(dir, QStringLiteral("ffmpeg"),
                              QStringLiteral("for last; do :; done\nhere=$(dirname \"$0\")\n") + body);
+}
+
+// A wrapper named ffmpeg in dir that runs the program as its child, not by
+// exec, as wrapper scripts and shims do; it writes its own pid to
+// "wrapper-pid" beside itself.
+QString wrapperOf(const QString &dir, const QString &program)
+{
+    return TestFiles::script(dir, QStringLiteral("ffmpeg"),
+                             QStringLiteral("echo $$ > \"$(dirname \"$0\")/wrapper-pid\"\n'%1' \"$@\"\nexit $?").arg(program));
+}
+
+// A folder "real" in dir, for the program that a wrapper in dir runs.
+QString realFolder(const QString &dir)
+{
+    const QString folder = QDir(dir).filePath(QStringLiteral("real"));
+    return QDir().mkpath(folder) ? folder : QString();
+}
+
+// Kills the process when it still runs (after a failed row).
+auto killedWhenLeft(qint64 pid)
+{
+    return qScopeGuard([pid] {
+        if (TestFiles::processExists(pid))
+            ::kill(pid_t(pid), SIGKILL);
+    });
 }
 
 // Runs the program on each item: program -y -i <input> [extra...] <output>.
@@ -553,19 +579,27 @@ private Q_SLOTS:
     void cancelAndTerminate_data()
     {
         QTest::addColumn<bool>("terminate");
-        QTest::newRow("cancel") << false;
-        QTest::newRow("terminate") << true;
+        QTest::addColumn<bool>("wrapped");
+        QTest::newRow("cancel") << false << false;
+        QTest::newRow("terminate") << true << false;
+        QTest::newRow("cancel, wrapped") << false << true;
+        QTest::newRow("terminate, wrapped") << true << true;
     }
 
     // Cancelled or ended at once: ffmpeg is gone, the item's files with it,
-    // and nothing runs after.
+    // and nothing runs after. Under a wrapper that runs it as its child,
+    // ffmpeg goes too, before its unfinished output is deleted.
     void cancelAndTerminate()
     {
         QFETCH(bool, terminate);
+        QFETCH(bool, wrapped);
         QTemporaryDir tools;
         QTemporaryDir out;
-        const QString held = standIn(tools.path(),
-                                     "echo $$ > \"$here/pid\"; printf 'part' > \"$last\"; while :; do sleep 0.05; done");
+        const QString ffmpegFolder = wrapped ? realFolder(tools.path()) : tools.path();
+        QString held = standIn(ffmpegFolder,
+                               "echo $$ > \"$here/pid\"; while :; do printf 'part' >> \"$last\"; sleep 0.05; done");
+        if (wrapped)
+            held = wrapperOf(tools.path(), held);
         const QString png = QDir(tools.path()).filePath(QStringLiteral("mark.png"));
         QVERIFY(TestFiles::write(png, "png"));
         const QString output = QDir(out.path()).filePath(QStringLiteral("one.mov"));
@@ -582,9 +616,10 @@ private Q_SLOTS:
         QSignalSpy finished(&batch, &ExportBatch::batchFinished);
         batch.start();
         QTRY_VERIFY(batch.isProcessRunning());
-        const QString pidPath = QDir(tools.path()).filePath(QStringLiteral("pid"));
+        const QString pidPath = QDir(ffmpegFolder).filePath(QStringLiteral("pid"));
         QTRY_VERIFY(QFileInfo(pidPath).size() > 0);
         const qint64 pid = TestFiles::text(pidPath).trimmed().toLongLong();
+        const auto cleanup = killedWhenLeft(pid);
         QVERIFY(TestFiles::processExists(pid));
 
         if (terminate) {
@@ -606,13 +641,25 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(png));
     }
 
+    void encoderQuestionNeverBlocks_data()
+    {
+        QTest::addColumn<bool>("wrapped");
+        QTest::newRow("plain") << false;
+        QTest::newRow("wrapped") << true;
+    }
+
     // An ffmpeg that hangs when asked for its encoders holds nothing up: the
-    // batch waits for it without blocking, and can be cancelled meanwhile.
+    // batch waits for it without blocking, and can be cancelled meanwhile;
+    // under a wrapper, the wrapper's child goes with it.
     void encoderQuestionNeverBlocks()
     {
+        QFETCH(bool, wrapped);
         QTemporaryDir tools;
         QTemporaryDir out;
-        const QString hanging = standIn(tools.path(), QStringLiteral("echo $$ > \"$here/pid\"; exec sleep 30"));
+        const QString ffmpegFolder = wrapped ? realFolder(tools.path()) : tools.path();
+        QString hanging = standIn(ffmpegFolder, QStringLiteral("echo $$ > \"$here/pid\"; exec sleep 30"));
+        if (wrapped)
+            hanging = wrapperOf(tools.path(), hanging);
         ExportBatch batch({jobFor(smallClip(QStringLiteral("one.mp4")),
                                   QDir(out.path()).filePath(QStringLiteral("one.mov")))},
                           commandsOf(hanging));
@@ -625,9 +672,10 @@ private Q_SLOTS:
         QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(batch.isRunning());
         QCOMPARE(started.count(), 0);
-        const QString pidPath = QDir(tools.path()).filePath(QStringLiteral("pid"));
+        const QString pidPath = QDir(ffmpegFolder).filePath(QStringLiteral("pid"));
         QTRY_VERIFY(QFileInfo(pidPath).size() > 0);
         const qint64 pid = TestFiles::text(pidPath).trimmed().toLongLong();
+        const auto cleanup = killedWhenLeft(pid);
         batch.cancel();
         QVERIFY(!TestFiles::processExists(pid)); // the question's ffmpeg is gone with it
         QTRY_COMPARE(finished.count(), 1);
@@ -650,15 +698,53 @@ private Q_SLOTS:
                  QStringLiteral("asked\nasked\nasked\n"));
     }
 
+    // A wrapped ffmpeg that gives no encoder list in time is given up on:
+    // no list, and nothing the wrapper started is left running.
+    void encoderQuestionGivenUpOn()
+    {
+        QTemporaryDir tools;
+        const QString real = realFolder(tools.path());
+        const QString wrapper = wrapperOf(tools.path(), standIn(real, QStringLiteral("echo $$ > \"$here/pid\"; exec sleep 300")));
+        std::optional<QSet<QString>> answered;
+        QObject context;
+        FfmpegEncoders::askEncoders(wrapper, &context, [&answered](const QSet<QString> &names) { answered = names; });
+        const QString pidPath = QDir(real).filePath(QStringLiteral("pid"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pidPath).size() > 0, 30000);
+        const qint64 pid = TestFiles::text(pidPath).trimmed().toLongLong();
+        const auto cleanup = killedWhenLeft(pid);
+        const qint64 group = TestFiles::text(QDir(tools.path()).filePath(QStringLiteral("wrapper-pid"))).trimmed().toLongLong();
+        QVERIFY(TestFiles::processExists(pid));
+        QVERIFY(QTest::qWaitFor([&answered] { return answered.has_value(); }, 120000));
+        QCOMPARE(*answered, QSet<QString>());
+        QTRY_VERIFY_WITH_TIMEOUT(TestFiles::processGroupMembers(group).isEmpty(), 30000);
+        QVERIFY(!TestFiles::processExists(pid));
+    }
+
     // Ended by a signal while ffmpeg is still asked for its encoders,
-    // export-bench leaves no ffmpeg behind.
+    // export-bench leaves no ffmpeg behind, nor what a wrapper around it
+    // started. Killed, it cleans nothing up, yet the question's ffmpeg goes
+    // with it.
+    void signalWhileAskingForEncoders_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::addColumn<bool>("wrapped");
+        QTest::newRow("SIGTERM") << int(SIGTERM) << false;
+        QTest::newRow("SIGTERM, wrapped") << int(SIGTERM) << true;
+        QTest::newRow("SIGKILL") << int(SIGKILL) << false;
+    }
+
     void signalWhileAskingForEncoders()
     {
+        QFETCH(int, signalNumber);
+        QFETCH(bool, wrapped);
         QTemporaryDir tools;
         QTemporaryDir out;
         QTemporaryDir cache; // no list kept from an earlier run
-        standIn(tools.path(), QStringLiteral("case \"$*\" in *-encoders*) echo $$ > \"$here/pid\"; exec sleep 30;; esac\n"
-                                             "exec '%1' \"$@\"").arg(Fixtures::ffmpegExecutable()));
+        const QString ffmpegFolder = wrapped ? realFolder(tools.path()) : tools.path();
+        const QString hanging = standIn(ffmpegFolder, QStringLiteral("case \"$*\" in *-encoders*) echo $$ > \"$here/pid\"; exec sleep 300;; esac\n"
+                                                                     "exec '%1' \"$@\"").arg(Fixtures::ffmpegExecutable()));
+        if (wrapped)
+            wrapperOf(tools.path(), hanging);
         QProcess bench;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PATH"), tools.path() + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
@@ -668,9 +754,10 @@ private Q_SLOTS:
         bench.start(QStringLiteral(EXPORT_BENCH_EXECUTABLE),
                     {"--option", "0", "--out", out.path(), smallClip(QStringLiteral("one.mp4"))});
         QVERIFY(bench.waitForStarted());
-        const QString pidPath = QDir(tools.path()).filePath(QStringLiteral("pid"));
+        const QString pidPath = QDir(ffmpegFolder).filePath(QStringLiteral("pid"));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pidPath).size() > 0, 30000);
         const qint64 pid = TestFiles::text(pidPath).trimmed().toLongLong();
+        const auto cleanup = killedWhenLeft(pid);
         // Once export-bench catches the signal, as it does from its start
         // on, it stops the question itself; before, the kernel ends the
         // question with it.
@@ -680,11 +767,20 @@ private Q_SLOTS:
             return at >= 0 && (status.mid(at + 7, 17).trimmed().toULongLong(nullptr, 16) & (1ULL << (SIGTERM - 1))) != 0;
         };
         QTRY_VERIFY_WITH_TIMEOUT(catchesSigterm(), 30000);
-        ::kill(pid_t(bench.processId()), SIGTERM);
+        ::kill(pid_t(bench.processId()), signalNumber);
         QVERIFY(bench.waitForFinished(30000));
-        QCOMPARE(bench.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(bench.exitCode(), 128 + SIGTERM);
-        QVERIFY(!TestFiles::processExists(pid));
+        if (signalNumber == SIGKILL) {
+            QCOMPARE(bench.exitStatus(), QProcess::CrashExit);
+            QTRY_VERIFY_WITH_TIMEOUT(!TestFiles::processExists(pid), 30000);
+        } else {
+            QCOMPARE(bench.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(bench.exitCode(), 128 + signalNumber);
+            QVERIFY(!TestFiles::processExists(pid));
+        }
+        if (wrapped) {
+            const qint64 group = TestFiles::text(QDir(tools.path()).filePath(QStringLiteral("wrapper-pid"))).trimmed().toLongLong();
+            QCOMPARE(TestFiles::processGroupMembers(group), QList<qint64>());
+        }
         QCOMPARE(TestFiles::entries(out.path()), QStringList());
     }
 
@@ -915,38 +1011,53 @@ private Q_SLOTS:
     }
 
     // A signal to export-bench mid-export ends it as quitting does: ffmpeg
-    // stopped, nothing under the output's name, no watermark image left. A
-    // SIGKILL cleans nothing up, yet ffmpeg goes with it.
+    // stopped, nothing under the output's name, no watermark image left;
+    // under a wrapper that runs it as its child, the real ffmpeg is gone by
+    // the time export-bench has exited. A SIGKILL cleans nothing up, yet
+    // ffmpeg goes with it.
     void signalsEndTheExport_data()
     {
         QTest::addColumn<int>("signalNumber");
-        QTest::newRow("SIGTERM") << int(SIGTERM);
-        QTest::newRow("SIGINT") << int(SIGINT);
-        QTest::newRow("SIGHUP") << int(SIGHUP);
-        QTest::newRow("SIGKILL") << int(SIGKILL);
+        QTest::addColumn<bool>("wrapped");
+        QTest::newRow("SIGTERM") << int(SIGTERM) << false;
+        QTest::newRow("SIGINT") << int(SIGINT) << false;
+        QTest::newRow("SIGHUP") << int(SIGHUP) << false;
+        QTest::newRow("SIGKILL") << int(SIGKILL) << false;
+        QTest::newRow("SIGTERM, wrapped") << int(SIGTERM) << true;
     }
 
     void signalsEndTheExport()
     {
         QFETCH(int, signalNumber);
+        QFETCH(bool, wrapped);
         const QString longClip = Fixtures::makeClip(QStringLiteral("long.mp4"), 640, 360, 20.0);
         QVERIFY(!longClip.isEmpty());
         QTemporaryDir out;
         QTemporaryDir temporary;
         QTemporaryDir runtime; // Qt's own, kept out of the temporary folder
+        QTemporaryDir tools;
         QProcess bench;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TMPDIR"), temporary.path());
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        if (wrapped) {
+            QVERIFY(!wrapperOf(tools.path(), Fixtures::ffmpegExecutable()).isEmpty());
+            environment.insert(QStringLiteral("PATH"), tools.path() + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+        }
         bench.setProcessEnvironment(environment);
         bench.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         bench.start(QStringLiteral(EXPORT_BENCH_EXECUTABLE),
                     {"--option", "2", "--out", out.path(), "--text", "WM", longClip});
         QVERIFY(bench.waitForStarted());
+        // Under way: its unfinished output is there, under a hidden name
+        // (and the encoder list's ffmpeg is gone).
+        QTRY_VERIFY_WITH_TIMEOUT(!TestFiles::entries(out.path()).isEmpty(), 60000);
         QList<qint64> ffmpeg;
-        QTRY_VERIFY_WITH_TIMEOUT(!(ffmpeg = childrenNamed(bench.processId(), QStringLiteral("ffmpeg"))).isEmpty(), 60000);
-        // Under way: its unfinished output is there, under a hidden name.
-        QTRY_VERIFY_WITH_TIMEOUT(!TestFiles::entries(out.path()).isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!(ffmpeg = childrenNamed(bench.processId(), QStringLiteral("ffmpeg"))).isEmpty(), 30000);
+        const qint64 group = ffmpeg.first();
+        if (wrapped) // the real one, the wrapper's child
+            QTRY_VERIFY_WITH_TIMEOUT(!(ffmpeg = childrenNamed(group, QStringLiteral("ffmpeg"))).isEmpty(), 30000);
+        const auto cleanup = killedWhenLeft(ffmpeg.first());
         ::kill(pid_t(bench.processId()), signalNumber);
         QVERIFY(bench.waitForFinished(30000));
         if (signalNumber == SIGKILL) {
@@ -954,6 +1065,8 @@ private Q_SLOTS:
         } else {
             QCOMPARE(bench.exitStatus(), QProcess::NormalExit);
             QCOMPARE(bench.exitCode(), 128 + signalNumber);
+            QVERIFY(!TestFiles::processExists(ffmpeg.first()));
+            QCOMPARE(TestFiles::processGroupMembers(group), QList<qint64>());
         }
         QTRY_VERIFY_WITH_TIMEOUT(!TestFiles::processExists(ffmpeg.first()), 10000);
         QVERIFY(!QFileInfo::exists(QDir(out.path()).filePath(QStringLiteral("long(watermarked).mp4"))));

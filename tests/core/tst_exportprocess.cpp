@@ -4,6 +4,7 @@
 #include "core/TaskWrapper.h"
 #include "core/TaskWrapperController.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <csignal>
@@ -196,6 +197,68 @@ private Q_SLOTS:
         QVERIFY(!task.isRunning());
         QVERIFY(!TestFiles::processExists(pid));
         QCOMPARE(recorder.finished, 0);
+    }
+
+    // A wrapper that runs the real program as its child (not by exec): what
+    // the child started is ended with it, cancelled, terminated or left
+    // behind when the child ended by itself, and the end is reported only
+    // once it is gone. What ignores SIGTERM is killed after the kill timeout.
+    void groupEndsBeforeTheEnd_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QString>("script"); // prints the pid of what it started first
+        const QString wrapped = QStringLiteral("sh -c 'echo $$; while :; do sleep 0.05; done'; exit $?");
+        const QString wrappedStubborn = QStringLiteral("sh -c 'trap \"\" TERM; echo $$; while :; do sleep 0.05; done'; exit $?");
+        // The disposition is set before the child starts, so that no SIGTERM
+        // can come first; the child inherits it.
+        const QString leftBehind = QStringLiteral("sh -c 'while :; do sleep 0.05; done' & echo $!");
+        const QString leftBehindStubborn = QStringLiteral("trap '' TERM; sh -c 'while :; do sleep 0.05; done' & echo $!");
+        QTest::newRow("cancelled") << "cancel" << wrapped;
+        QTest::newRow("cancelled, the child ignores SIGTERM") << "cancel" << wrappedStubborn;
+        QTest::newRow("terminated") << "terminate" << wrapped;
+        QTest::newRow("terminated, the child ignores SIGTERM") << "terminate" << wrappedStubborn;
+        QTest::newRow("left behind") << "none" << leftBehind;
+        QTest::newRow("left behind, ignoring SIGTERM") << "none" << leftBehindStubborn;
+    }
+
+    void groupEndsBeforeTheEnd()
+    {
+        QFETCH(QString, ending);
+        QFETCH(QString, script);
+        Recorder recorder;
+        TaskWrapper task(&recorder, shell(script));
+        task.setKillTimeout(300);
+        qint64 pid = 0;
+        bool goneAtTheEnd = false;
+        // Nothing left running when the row fails.
+        const auto cleanup = qScopeGuard([&pid] {
+            if (TestFiles::processExists(pid))
+                ::kill(pid_t(pid), SIGKILL);
+        });
+        QSignalSpy exited(&task, &TaskWrapper::exited);
+        connect(&task, &TaskWrapper::exited, this, [&] {
+            pid = recorder.outputs.value(0).trimmed().toLongLong();
+            goneAtTheEnd = pid > 0 && !TestFiles::processExists(pid);
+        });
+        task.startProcess();
+        if (ending == QLatin1String("none")) {
+            QTRY_COMPARE(recorder.finished, 1);
+            QVERIFY(task.succeeded());
+        } else {
+            QTRY_VERIFY(!recorder.outputs.isEmpty());
+            pid = recorder.outputs.first().trimmed().toLongLong();
+            QVERIFY(TestFiles::processExists(pid));
+            if (ending == QLatin1String("cancel")) {
+                task.cancelProcess();
+                QTRY_COMPARE(exited.count(), 1);
+            } else {
+                task.terminateAndWait(300);
+                goneAtTheEnd = !TestFiles::processExists(pid);
+            }
+            QCOMPARE(recorder.finished, 0);
+        }
+        QVERIFY2(goneAtTheEnd, qPrintable(QString::number(pid)));
+        QVERIFY(!task.isRunning());
     }
 
     void cancelBeforeTheStartFailureArrives()
