@@ -115,6 +115,10 @@ void TaskWrapper::stopProcess()
         getData();
     removeObservers();
     m_exited = true;
+    // A group that is gone for good is forgotten: its number may be taken by
+    // another group later.
+    if (!isRunning() && !m_group.hasMembers())
+        m_group = ChildProcess::Group();
     if (m_killTimer)
         m_killTimer->stop();
     TaskWrapperController *controller = m_controller;
