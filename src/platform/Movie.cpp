@@ -26,6 +26,9 @@ constexpr std::uint64_t kPause = 3;
 constexpr std::uint64_t kTimeReplyBase = 1000;
 // Replies to our "pause" requests while a frame step is under way.
 constexpr std::uint64_t kPauseReplyBase = std::uint64_t(1) << 62;
+// Replies to our seeks and back steps carry kLandingReplyBase plus the
+// serial of the seek.
+constexpr std::uint64_t kLandingReplyBase = std::uint64_t(1) << 61;
 // How often a frame step under way asks whether its frame shows.
 constexpr int kStepPollMs = 5;
 // Two times closer than this are the same (libmpv's and ours are doubles
@@ -356,9 +359,28 @@ void Movie::seekSeconds(double seconds, double frame, bool adopt)
     // the target, so a frame's own (rounded) time always finds that frame.
     const double early = frameDuration() > 0.0 ? std::min(halfUnit(), frameDuration() / 2.0) : halfUnit();
     const double target = std::max(0.0, frame - early);
+    m_landingFloor = target;
     const QByteArray text = QByteArray::number(target, 'f', 9);
     const char *command[] = {"seek", text.constData(), "absolute+exact", nullptr};
-    mpv_command_async(m_handle, 0, command);
+    sendLandingCommand(command);
+}
+
+void Movie::sendLandingCommand(const char **command)
+{
+    m_landing = Landing::Sent;
+    m_landingSerial = m_seekSerial;
+    mpv_command_async(m_handle, kLandingReplyBase + m_landingSerial, command);
+}
+
+void Movie::landingCommandDone(bool restarted)
+{
+    m_landing = Landing::None;
+    if (m_pending != Pending::Seek)
+        return;
+    if (restarted)
+        mpv_get_property_async(m_handle, kTimeReplyBase + m_seekSerial, "time-pos", MPV_FORMAT_DOUBLE);
+    else
+        m_pending = Pending::None; // refused: the frame shown stays, as reported
 }
 
 void Movie::setRate(float rate)
@@ -400,6 +422,7 @@ void Movie::stop()
         // Settle on the frame where playback stopped.
         m_pending = Pending::Seek;
         m_adoptLanding = true;
+        m_landingFloor = -std::numeric_limits<double>::infinity();
         ++m_seekSerial;
         mpv_get_property_async(m_handle, kTimeReplyBase + m_seekSerial, "time-pos", MPV_FORMAT_DOUBLE);
     }
@@ -509,8 +532,8 @@ void Movie::stepBackward()
     // go to the frame before it by a seek. So too from the last frame: libmpv
     // reads on past it and may reach the end of the file at any moment, and
     // a back step taken then does nothing.
-    const bool clockOnShownFrame = m_pending == Pending::None && !m_atEnd && !m_eofReached
-                                   && m_mpvTime <= lastFrameSeconds() + timeSlack();
+    const bool clockOnShownFrame = m_pending == Pending::None && m_landing == Landing::None && !m_atEnd
+                                   && !m_eofReached && m_mpvTime <= lastFrameSeconds() + timeSlack();
     const bool onLastFrame = shownFrame() >= lastFrameSeconds() - timeSlack();
     if (!m_loaded || !clockOnShownFrame || onLastFrame) {
         seekSeconds(predicted, predicted, true);
@@ -520,9 +543,10 @@ void Movie::stepBackward()
     m_atEnd = false;
     m_pending = Pending::Seek;
     m_adoptLanding = true;
+    m_landingFloor = -std::numeric_limits<double>::infinity();
     ++m_seekSerial;
     const char *command[] = {"frame-back-step", nullptr};
-    mpv_command_async(m_handle, 0, command);
+    sendLandingCommand(command);
 }
 
 void Movie::setVolume(float volume)
@@ -609,8 +633,22 @@ void Movie::handleEvent(const mpv_event &event)
             Q_EMIT loaded();
             break;
         }
-        if (m_pending == Pending::Seek)
-            mpv_get_property_async(m_handle, kTimeReplyBase + m_seekSerial, "time-pos", MPV_FORMAT_DOUBLE);
+        if (m_landing == Landing::Seeking)
+            landingCommandDone(true);
+        break;
+    case MPV_EVENT_COMMAND_REPLY:
+        if (m_landing == Landing::Sent && event.reply_userdata == kLandingReplyBase + m_landingSerial) {
+            if (event.error < 0)
+                landingCommandDone(false);
+            else
+                m_landing = Landing::TakenUp;
+        }
+        break;
+    case MPV_EVENT_SEEK:
+        // libmpv starts the seek it took up last; a restart that comes
+        // before this ends an earlier seek.
+        if (m_landing == Landing::TakenUp)
+            m_landing = Landing::Seeking;
         break;
     case MPV_EVENT_GET_PROPERTY_REPLY: {
         const auto *property = static_cast<const mpv_event_property *>(event.data);
@@ -629,7 +667,9 @@ void Movie::handleEvent(const mpv_event &event)
             break;
         if (m_pending == Pending::Seek) {
             m_pending = Pending::None;
-            if (m_adoptLanding)
+            // Once the last frame shows, libmpv's clock follows the sound,
+            // which may stand before that frame: the frame asked for shows.
+            if (m_adoptLanding && seconds >= m_landingFloor - timeSlack())
                 adoptLanding(seconds);
         } else if (m_pending == Pending::Step) {
             if (m_stepPaused)
@@ -646,6 +686,9 @@ void Movie::handleEvent(const mpv_event &event)
         const auto *end = static_cast<const mpv_event_end_file *>(event.data);
         if (end && end->reason == MPV_END_FILE_REASON_ERROR)
             qCWarning(lcMovie, "%s: %s", qPrintable(m_path), mpv_error_string(end->error));
+        // Nothing under way lands once the file is gone.
+        if (m_landing != Landing::None)
+            landingCommandDone(false);
         if (m_rate != 0.0f)
             reachEnd();
         break;

@@ -142,6 +142,12 @@ private:
     // Reports the time `seconds` at once and has libmpv show the frame at
     // `frame`; adopt: the time then becomes the frame's own.
     void seekSeconds(double seconds, double frame, bool adopt);
+    // Sends a command that ends with libmpv showing another frame (a seek
+    // or a back step); it lands with the playback-restart that follows it.
+    void sendLandingCommand(const char **command);
+    // The last such command has done its part: its frame shows (restarted),
+    // or it failed.
+    void landingCommandDone(bool restarted);
     void startFrameStep();
     void pollFrameStep();
     void frameStepLanded(double seconds);
@@ -172,6 +178,10 @@ private:
     double shownFrame() const;
 
     enum class Pending { None, Seek, Step };
+    // The last seek or back step sent to libmpv: sent, taken up (its reply
+    // has come), seeking (libmpv has said that it starts a seek since) until
+    // the playback-restart that ends it.
+    enum class Landing { None, Sent, TakenUp, Seeking };
 
     mpv_handle *m_handle = nullptr;
     QString m_path;
@@ -197,6 +207,11 @@ private:
     Pending m_pending = Pending::None;
     std::uint64_t m_seekSerial = 0;
     bool m_adoptLanding = true;
+    Landing m_landing = Landing::None;
+    std::uint64_t m_landingSerial = 0; // the seek serial the last of them was sent with
+    // The earliest time at which the seek under way can land: an exact seek
+    // lands at or after the time it asks for.
+    double m_landingFloor = 0.0;
     std::atomic_bool m_wakeupPosted{false};
 };
 

@@ -134,7 +134,7 @@ QString makeEncodedClip(const QString &name, QSize size, const QStringList &vide
     return madeFixture(name, path, args);
 }
 
-QString numberedClip(const QString &name, const QString &rate, bool withAudio)
+QString numberedClip(const QString &name, const QString &rate, bool withAudio, double soundSeconds)
 {
     const QString path = QDir(directory()).filePath(name);
     if (QFileInfo::exists(path))
@@ -143,7 +143,7 @@ QString numberedClip(const QString &name, const QString &rate, bool withAudio)
                      QStringLiteral("nullsrc=s=64x36:r=%1:d=2,geq=lum=16+3*N:cb=128:cr=128,format=yuv420p").arg(rate)};
     if (withAudio)
         args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
-             << QStringLiteral("sine=frequency=440:sample_rate=44100:duration=2");
+             << QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(soundSeconds);
     if (name.endsWith(QLatin1String(".avi")))
         args << QStringLiteral("-c:v") << QStringLiteral("mpeg4") << QStringLiteral("-q:v") << QStringLiteral("1")
              << QStringLiteral("-c:a") << QStringLiteral("libmp3lame");
@@ -151,7 +151,7 @@ QString numberedClip(const QString &name, const QString &rate, bool withAudio)
         args << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-preset")
              << QStringLiteral("ultrafast") << QStringLiteral("-qp") << QStringLiteral("0") << QStringLiteral("-c:a")
              << QStringLiteral("aac");
-    if (withAudio)
+    if (withAudio && soundSeconds <= 2.0)
         args << QStringLiteral("-shortest");
     return madeFixture(name, path, args);
 }

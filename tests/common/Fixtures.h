@@ -57,8 +57,9 @@ QString makeEncodedClip(const QString &name, QSize size, const QStringList &vide
 // frame N has luma 16 + 3N (see TestMovies::shownFrame). rate is ffmpeg's
 // frame rate text ("25", "30000/1001"); the name's extension picks the
 // container, an ".avi" taking MPEG-4 video and MP3 sound, any other name
-// lossless H.264 and AAC sound.
-QString numberedClip(const QString &name, const QString &rate, bool withAudio);
+// lossless H.264 and AAC sound. The sound lasts soundSeconds; one longer
+// than the picture goes on after its last frame.
+QString numberedClip(const QString &name, const QString &rate, bool withAudio, double soundSeconds = 2.0);
 
 // ffprobe's answer for one entry of the first video stream ("width", "height", ...),
 // or of the format ("format=duration") when entry contains "format=".

@@ -511,6 +511,10 @@ private Q_SLOTS:
     {
         QFETCH(bool, poolBusy);
         QThreadPool *pool = QThreadPool::globalInstance();
+        // The threads of the runs before this one may not all be back in the
+        // pool yet, and a thread still on its way back is not free: start
+        // from a pool at rest.
+        pool->waitForDone();
         const int poolThreads = pool->maxThreadCount();
         QSemaphore occupied;
         QSemaphore release;

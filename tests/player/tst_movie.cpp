@@ -5,8 +5,11 @@
 #include "platform/Movie.h"
 #include "platform/MovieView.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
 
+#include <cstring>
 #include <limits>
 
 // The movie layer over libmpv, without a display (no picture, no sound).
@@ -19,6 +22,28 @@ class TestMovie : public QObject
     static std::int64_t units(const Movie &movie, double seconds)
     {
         return Movie::timeValueFromSeconds(seconds, movie.timeScale());
+    }
+
+    // Waits (up to 10 s) without handling the movie's events until libmpv
+    // has finished its seek or step and shows frame `frame` of a numbered
+    // clip: what libmpv has to say about it waits in the queue.
+    static bool libmpvSettlesOn(const Movie &movie, int frame)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 10000) {
+            const char *command[] = {"expand-text", "${seeking}", nullptr};
+            mpv_node result;
+            bool seeking = true;
+            if (mpv_command_ret(movie.mpvHandle(), command, &result) >= 0) {
+                seeking = result.format != MPV_FORMAT_STRING || std::strcmp(result.u.string, "no") != 0;
+                mpv_free_node_contents(&result);
+            }
+            if (!seeking && TestMovies::shownFrame(movie) == frame)
+                return true;
+            QThread::msleep(2);
+        }
+        return false;
     }
 
 private Q_SLOTS:
@@ -266,6 +291,17 @@ private Q_SLOTS:
             QTest::addRow("%s, duration", name) << path << ms(2000) << 2.0 << 49 << 1.92 << 48 << 2.0 << 49;
         }
 
+        // The same picture with sound that goes on for another second: once the
+        // last frame shows, libmpv's clock follows the sound.
+        const QString longerSound = Fixtures::numberedClip(QStringLiteral("numbered-longer-sound.mp4"),
+                                                           QStringLiteral("25"), true, 3.0);
+        QTest::newRow("mp4 with longer sound, last frame minus a little")
+            << longerSound << ms(1950) << 1.92 << 48 << 1.88 << 47 << 1.96 << 49;
+        QTest::newRow("mp4 with longer sound, last frame")
+            << longerSound << ms(1960) << 1.96 << 49 << 1.92 << 48 << 1.96 << 49;
+        QTest::newRow("mp4 with longer sound, past the last frame")
+            << longerSound << ms(2500) << 1.96 << 49 << 1.92 << 48 << 1.96 << 49;
+
         // MPEG-4 and MP3 in AVI, time scale 25: frame 0 at 0, frame N >= 1 at
         // (N + 1)/25 s, last frame 49 at 2.00 s; 2.04 s long.
         const QString avi = Fixtures::numberedClip(QStringLiteral("numbered.avi"), QStringLiteral("25"), true);
@@ -330,6 +366,55 @@ private Q_SLOTS:
         QTest::qWait(200);
         QCOMPARE(end.count(), 0);
         QCOMPARE(rate.count(), 0);
+    }
+
+    // A seek or step asked for before the movie has heard that the one
+    // before it landed (libmpv shows that one's frame and its word of it
+    // still waits in the queue) lands on its own frame and reports its time.
+    void landsOnTheLaterOfTwo_data()
+    {
+        QTest::addColumn<QString>("first");  // "seek" to firstFrame, or "step backward"
+        QTest::addColumn<int>("firstFrame"); // the frame libmpv shows after the first
+        QTest::addColumn<QString>("second"); // "seek" to frame 20, "step backward" or "step forward"
+        QTest::addColumn<int>("expected");
+
+        QTest::newRow("seek, then seek") << "seek" << 30 << "seek" << 20;
+        QTest::newRow("seek, then step backward") << "seek" << 30 << "step backward" << 29;
+        QTest::newRow("seek, then step forward") << "seek" << 30 << "step forward" << 31;
+        QTest::newRow("seek to the last frame, then step backward") << "seek" << 49 << "step backward" << 48;
+        QTest::newRow("step backward, then seek") << "step backward" << 9 << "seek" << 20;
+        QTest::newRow("step backward, then step backward") << "step backward" << 9 << "step backward" << 8;
+    }
+
+    void landsOnTheLaterOfTwo()
+    {
+        QFETCH(QString, first);
+        QFETCH(int, firstFrame);
+        QFETCH(QString, second);
+        QFETCH(int, expected);
+
+        // Frame N at N/25 s, with sound.
+        MoviePtr movie = open(Fixtures::numberedClip(QStringLiteral("numbered.mp4"), QStringLiteral("25"), true));
+        QVERIFY(movie);
+        const std::int64_t frame = units(*movie, 0.04);
+        const auto seekTo = [&](int n) { movie->setCurrentTime(MovieTime{n * frame, movie->timeScale(), MovieTime::None}); };
+        seekTo(10);
+        TestMovies::checkLanded(*movie, 10 * frame, 10);
+
+        if (first == QLatin1String("seek"))
+            seekTo(firstFrame);
+        else
+            movie->stepBackward();
+        QVERIFY(libmpvSettlesOn(*movie, firstFrame));
+
+        if (second == QLatin1String("seek"))
+            seekTo(20);
+        else if (second == QLatin1String("step backward"))
+            movie->stepBackward();
+        else
+            movie->stepForward();
+        QCOMPARE(movie->currentTime().timeValue, expected * frame);
+        TestMovies::checkLanded(*movie, expected * frame, expected);
     }
 
     void endIsReportedOnce()

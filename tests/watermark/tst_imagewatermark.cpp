@@ -45,6 +45,20 @@ QImage twoColours(int w, int h)
     return image;
 }
 
+// The colours of the four quarters of fourCorners(): top left, top right,
+// bottom left, bottom right.
+const QColor kCornerColours[] = {QColor(220, 30, 30), QColor(30, 180, 30), QColor(30, 30, 220), QColor(230, 200, 20)};
+
+// A picture whose four quarters have the four corner colours.
+QImage fourCorners(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixelColor(x, y, kCornerColours[(y < h / 2 ? 0 : 2) + (x < w / 2 ? 0 : 1)]);
+    return image;
+}
+
 QImage readPng(const QString &path)
 {
     QImageReader reader(path);
@@ -472,6 +486,63 @@ private Q_SLOTS:
         // The preview's picture of an image has the screen's pixels: sharp.
         if (previewPixels)
             QVERIFY(std::abs(previewPixels - laidOut.width() * density) <= 1.0);
+    }
+
+    // The PNG shows the whole image on a screen of two device pixels per
+    // point as on one of one, each corner where it belongs: the export draws
+    // in video pixels, whatever the screen.
+    void exportShowsTheWholeImageAtEveryDensity_data()
+    {
+        QTest::addColumn<QSize>("original");
+        QTest::newRow("shrunk for the preview") << QSize(4000, 1000);
+        QTest::newRow("fits the preview") << QSize(400, 200);
+    }
+
+    void exportShowsTheWholeImageAtEveryDensity()
+    {
+        QFETCH(QSize, original);
+        const QString file = files.filePath(QStringLiteral("corners%1.png").arg(original.width()));
+        QVERIFY(fourCorners(original.width(), original.height()).save(file));
+
+        QList<QImage> written;
+        for (const qreal density : {1.0, 2.0}) {
+            QScreen *screen = TestScreens::withRatio(density);
+            QVERIFY(screen);
+            host->setScreen(screen);
+            QCOMPARE(imageView->devicePixelRatioF(), density);
+            imageView->setOriginalImageSize(QSizeF(original));
+            QVERIFY(controller->setInitialImageView(file, 2.4));
+            controller->needsDisplay = false;
+            const QString png = controller->retrieveFinalImage(file);
+            controller->needsDisplay = true;
+            QVERIFY(!png.isEmpty());
+            written << readPng(png);
+            QFile::remove(png);
+            QVERIFY(!written.last().isNull());
+        }
+        QCOMPARE(written[1].size(), written[0].size());
+
+        // A tenth of the way in from each corner, the corner's colour, in
+        // both PNGs alike.
+        const QSize size = written[0].size();
+        const QPoint points[] = {{size.width() / 10, size.height() / 10},
+                                 {size.width() * 9 / 10, size.height() / 10},
+                                 {size.width() / 10, size.height() * 9 / 10},
+                                 {size.width() * 9 / 10, size.height() * 9 / 10}};
+        const auto near = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8
+                   && std::abs(a.blue() - b.blue()) <= 8 && std::abs(a.alpha() - b.alpha()) <= 8;
+        };
+        for (int corner = 0; corner < 4; ++corner) {
+            const QColor atOne = written[0].pixelColor(points[corner]);
+            const QColor atTwo = written[1].pixelColor(points[corner]);
+            QVERIFY2(near(atOne, kCornerColours[corner]),
+                     qPrintable(QStringLiteral("corner %1 at 1: %2").arg(corner).arg(atOne.name(QColor::HexArgb))));
+            QVERIFY2(near(atTwo, atOne),
+                     qPrintable(QStringLiteral("corner %1 at 2: %2, at 1: %3")
+                                    .arg(corner)
+                                    .arg(atTwo.name(QColor::HexArgb), atOne.name(QColor::HexArgb))));
+        }
     }
 
     // Restore Defaults shows full opacity at once, also when the filters were
