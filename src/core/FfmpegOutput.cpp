@@ -234,12 +234,13 @@ void Log::readListing(const QString &line)
         if (const QRegularExpressionMatch match = input.match(line); match.hasMatch()) {
             m_listing = Listing::Input;
             m_inputFormat = match.captured(1);
-        } else if (line.startsWith(QLatin1String("Stream mapping:")))
+        } else if (line.startsWith(QLatin1String("Stream mapping:"))) {
             m_listing = Listing::Mapping;
-        else if (line.startsWith(QLatin1String("Output #0,")))
+        } else if (line.startsWith(QLatin1String("Output #0,"))) {
             m_listing = Listing::Output;
-        else
+        } else {
             m_listing = Listing::Other;
+        }
         return;
     }
     static const QRegularExpression start(QStringLiteral("^\\s+Duration: .*, start: (-?[0-9]+(?:\\.[0-9]+)?)"));

@@ -48,10 +48,11 @@ public:
     QStringList ending() const;
 
     // What ffmpeg's listings at its start said, kept however long the run:
-    // the first input's demuxer ("matroska,webm"), where it starts ("Duration: ..., start: 9.976009"), the
-    // index of its video stream that is exported ("Stream #0:N" in the
-    // input's listing and under "Stream mapping:"), and the output's frame
-    // rate ("25 fps" in the output's listing). None when it did not say.
+    // the first input's demuxer ("matroska,webm"), where it starts
+    // ("Duration: ..., start: 9.976009"), the index of its video stream that
+    // is exported ("Stream #0:N" in the input's listing and under "Stream
+    // mapping:"), and the output's frame rate ("25 fps" in the output's
+    // listing). None when it did not say.
     const QString &inputFormat() const { return m_inputFormat; }
     std::optional<double> inputStart() const { return m_inputStart; }
     std::optional<int> exportedVideoStream() const;
@@ -97,9 +98,9 @@ inline constexpr double ShortfallAllowed = 0.25;
 // up to the cut, says so in its input-error wording ("partial file", "File
 // ended prematurely", "corrupt input packet", ..., or an error of the input's
 // demuxer such as "[matroska,webm] Error parsing frame sizes.") and ends as
-// if it were done. Such an output fails when it is also clearly shorter (by more than
-// ShortfallAllowed) than the exported video stream's length as the input's
-// container states it. statedVideoEnds gives, by the stream's index in
+// if it were done. Such an output fails when it is also clearly shorter (by
+// more than ShortfallAllowed) than the exported video stream's length as the
+// input's container states it. statedVideoEnds gives, by the stream's index in
 // ffmpeg's listing, where the container says each video stream ends (its
 // delay plus its duration, in seconds): MP4, QuickTime, Matroska, WebM and
 // AVI state it in their headers; it is empty for inputs whose length is only

@@ -74,10 +74,8 @@ void RQObject::populateDataWithPath(const QString &path, MediaInfoWrapper &media
         const std::int64_t height = leadingInteger(mediaInfo.getVideoInfo(0, QStringLiteral("Height")).value_or(QString()));
         m_rotation = leadingInteger(mediaInfo.getVideoInfo(0, QStringLiteral("Rotation")).value_or(QString()));
         if (width > 0 && height > 0) {
-            const QString durationText = mediaInfo.getGeneralInfo(0, QStringLiteral("Duration")).value_or(QString());
-            bool ok = false;
-            const double ms = durationText.trimmed().toDouble(&ok);
-            m_duration = MovieTime::fromMilliseconds(ok && std::isfinite(ms) && ms > 0 ? std::int64_t(ms) : 0);
+            const double ms = milliseconds(mediaInfo.getGeneralInfo(0, QStringLiteral("Duration"))).value_or(0.0);
+            m_duration = MovieTime::fromMilliseconds(ms > 0 ? std::int64_t(ms) : 0);
             const std::int64_t quarterTurns = ((m_rotation % 360) + 360) % 360;
             const bool sideways = quarterTurns == 90 || quarterTurns == 270;
             m_width = sideways ? height : width;

@@ -4,6 +4,8 @@
 #include <QIODevice>
 #include <QtEndian>
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace ContainerLength {
@@ -22,25 +24,29 @@ struct Box
     qint64 end = 0;
 };
 
-// The box whose header starts at offset within [offset, end) of data, or
-// none when no whole header is there.
+// The box whose header starts at offset in data, in a container (or file)
+// that ends at end, which may lie past the bytes at hand: its type, where its
+// contents start and where it ends, which lies past end when the box was cut
+// short. None when no whole header is there, or it makes no sense.
 std::optional<Box> boxAt(const QByteArray &data, qint64 offset, qint64 end)
 {
-    if (end - offset < 8)
+    const qint64 available = std::min<qint64>(end, data.size()) - offset;
+    if (available < 8)
         return std::nullopt;
     const auto *bytes = reinterpret_cast<const uchar *>(data.constData()) + offset;
     quint64 size = qFromBigEndian<quint32>(bytes);
     qint64 header = 8;
     if (size == 1) {
-        if (end - offset < 16)
+        if (available < 16)
             return std::nullopt;
         size = qFromBigEndian<quint64>(bytes + 8);
         header = 16;
     } else if (size == 0) {
         size = quint64(end - offset);
     }
-    if (size < quint64(header) || size > quint64(end - offset))
+    if (size < quint64(header))
         return std::nullopt;
+    size = std::min<quint64>(size, quint64(std::numeric_limits<qint64>::max() - offset));
     return Box{data.mid(offset + 4, 4), offset + header, offset + qint64(size)};
 }
 
@@ -48,7 +54,7 @@ std::optional<Box> childOf(const QByteArray &data, const Box &parent, const char
 {
     for (qint64 at = parent.start; at < parent.end;) {
         const std::optional<Box> box = boxAt(data, at, parent.end);
-        if (!box)
+        if (!box || box->end > parent.end)
             return std::nullopt;
         if (box->type == type)
             return box;
@@ -94,30 +100,21 @@ bool mp4IndexStatesLength(QIODevice &file)
         // Its header alone, to step over the box (the media data is most of
         // the file).
         const QByteArray header = file.read(16);
-        if (header.size() < 8)
+        const qint64 room = size - at;
+        const std::optional<Box> box = boxAt(header, 0, room);
+        if (!box)
             return true;
-        const auto *bytes = reinterpret_cast<const uchar *>(header.constData());
-        quint64 boxSize = qFromBigEndian<quint32>(bytes);
-        qint64 headerSize = 8;
-        if (boxSize == 1) {
-            boxSize = header.size() >= 16 ? qFromBigEndian<quint64>(bytes + 8) : 0;
-            headerSize = 16;
-        } else if (boxSize == 0) {
-            boxSize = quint64(size - at);
-        }
-        if (boxSize < quint64(headerSize))
-            return true;
-        if (header.mid(4, 4) != "moov") {
-            if (boxSize >= quint64(size - at))
+        if (box->type != "moov") {
+            if (box->end >= room)
                 return true;
-            at += qint64(boxSize);
+            at += box->end;
             continue;
         }
-        const qint64 length = qint64(std::min<quint64>(boxSize, quint64(size - at)));
+        const qint64 length = std::min(box->end, room);
         if (length > LargestIndex || !file.seek(at))
             return true;
         const QByteArray moov = file.read(length);
-        const Box index{QByteArrayLiteral("moov"), headerSize, moov.size()};
+        const Box index{QByteArrayLiteral("moov"), box->start, moov.size()};
         const std::optional<Box> extends = childOf(moov, index, "mvex");
         if (!extends)
             return true; // not fragmented: its track headers say how long
