@@ -42,6 +42,7 @@ ExportBatch::ExportBatch(const QList<Job> &jobs, CommandBuilder commandBuilder, 
     , m_jobs(jobs)
     , m_commandBuilder(std::move(commandBuilder))
 {
+    m_measuringPool.setMaxThreadCount(1);
 }
 
 ExportBatch::~ExportBatch()
@@ -263,8 +264,46 @@ void ExportBatch::processFinished()
             error = tr("ffmpeg ended with exit status %1.").arg(task->exitCode());
     } else {
         error = FfmpegOutput::unfinishedOutput(m_log);
-        if (error.isEmpty())
-            error = FfmpegOutput::inputReadInPart(m_log, job.item->statedVideoEnds());
+        if (error.isEmpty() && !job.item->statedLengths().isEmpty()
+            && !FfmpegOutput::readInPartEvidence(m_log, job.item->cutShort()).isEmpty()) {
+            // Something says the input was read only in part: what was
+            // written tells how much.
+            measureOutput();
+            return;
+        }
+    }
+    endItem(error);
+}
+
+void ExportBatch::measureOutput()
+{
+    m_measuring = true;
+    const QString path = m_temporaryOutput;
+    m_measuringPool.start([this, path] {
+        MediaInfoWrapper mediaInfo;
+        FfmpegOutput::StreamLengths written;
+        if (mediaInfo.open(path) == 1)
+            written = RQObject::streamLengthsIn(mediaInfo, RQObject::StreamKeys::InOrder);
+        mediaInfo.close();
+        QMetaObject::invokeMethod(this, [this, written] { outputMeasured(written); }, Qt::QueuedConnection);
+    });
+}
+
+void ExportBatch::outputMeasured(const FfmpegOutput::StreamLengths &written)
+{
+    if (!m_measuring || m_finished)
+        return;
+    m_measuring = false;
+    const RQObjectPtr &item = m_jobs.at(m_current).item;
+    endItem(FfmpegOutput::inputReadInPart(m_log, item->statedLengths(), written, item->cutShort()));
+}
+
+void ExportBatch::endItem(QString error)
+{
+    TaskWrapper *task = m_task;
+    const Job &job = m_jobs.at(m_current);
+    const bool exited = !task->failedToStart() && task->exitStatus() == QProcess::NormalExit && task->exitCode() == 0;
+    if (exited) {
         const QString folder = PathExtensions::deletingLastPathComponent(job.outputPath);
         if (error.isEmpty())
             error = folderGone(folder);
@@ -336,6 +375,7 @@ void ExportBatch::releaseOutputFolder()
 void ExportBatch::resetAfterExport()
 {
     m_processRunning = false;
+    m_measuring = false;
     releaseOutputFolder();
     if (m_task) {
         // The runner may still be inside its own report: let it go afterwards.
@@ -405,6 +445,7 @@ void ExportBatch::terminate()
         task->deleteLater();
     }
     m_processRunning = false;
+    m_measuring = false;
     releaseOutputFolder();
     deleteTemporaryFiles();
 }

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -131,6 +132,12 @@ private:
     // Why the item's file can no longer be exported; empty when it can (the
     // job's item is then the file as it is now).
     QString recheckItem(Job &job);
+    // Measures the written output off this thread; outputMeasured follows.
+    void measureOutput();
+    void outputMeasured(const FfmpegOutput::StreamLengths &written);
+    // Ends the item whose ffmpeg has ended, failed with error when it is not
+    // empty; an output written whole is given its name.
+    void endItem(QString error);
     void finishItem(Result::Status status, const QString &error, int exitCode);
     void continueLater();
     void cancelledItemExited(TaskWrapper *task);
@@ -162,4 +169,8 @@ private:
     bool m_cancelling = false;
     bool m_processRunning = false;
     bool m_waitingForEncoders = false;
+    bool m_measuring = false;
+    // Last, so that it is destroyed first: it waits for a measurement under
+    // way, whose report to this batch is then dropped with it.
+    QThreadPool m_measuringPool;
 };

@@ -112,33 +112,58 @@ constexpr InputErrorWording InputErrorWordings[] = {
     {QLatin1StringView("Packet corrupt"), false},
     {QLatin1StringView("PES packet size mismatch"), false},
     {QLatin1StringView("Truncating packet"), false},
+    {QLatin1StringView("broken or empty index"), false}, // an MXF whose index at its end is gone
     {QLatin1StringView("error while decoding"), false},
 };
 
-// The line in which ffmpeg said it could not read the input whole: the first
-// that says the file stops short, else the first input error (in the words
-// above, or an error of the input's demuxer); empty when there is none.
-QString inputErrorLine(const Log &log)
+// The line in which ffmpeg said that the input stops short, and the first
+// line in which it said it could not read the input whole (in the words
+// above, or an error of the input's demuxer); either empty when there is none.
+struct InputErrorLines
+{
+    QString stopsShort;
+    QString first;
+};
+
+InputErrorLines inputErrorLines(const Log &log)
 {
     const QString demuxer = QLatin1Char('[') + log.inputFormat() + QLatin1String(" @ ");
-    QString said;
-    for (const QString &line : log.lines()) {
-        if (isStatisticsLine(line))
-            continue;
-        if (said.isEmpty() && !log.inputFormat().isEmpty() && line.startsWith(demuxer)
-            && errorWording().match(line).hasMatch()) {
-            said = withoutAddresses(line);
-        }
+    InputErrorLines said;
+    for (const QString &line : log.inputErrorLines()) {
+        if (said.first.isEmpty() && !log.inputFormat().isEmpty() && line.startsWith(demuxer))
+            said.first = withoutAddresses(line);
         for (const InputErrorWording &wording : InputErrorWordings) {
             if (!line.contains(wording.words, Qt::CaseInsensitive))
                 continue;
-            if (wording.stopsShort)
-                return withoutAddresses(line);
-            if (said.isEmpty())
-                said = withoutAddresses(line);
+            if (wording.stopsShort && said.stopsShort.isEmpty())
+                said.stopsShort = withoutAddresses(line);
+            if (said.first.isEmpty())
+                said.first = withoutAddresses(line);
         }
     }
     return said;
+}
+
+bool saysStopsShort(const QString &line)
+{
+    return std::any_of(std::cbegin(InputErrorWordings), std::cend(InputErrorWordings), [&](const InputErrorWording &wording) {
+        return wording.stopsShort && line.contains(wording.words, Qt::CaseInsensitive);
+    });
+}
+
+// Whether a line may say that the input could not be read whole: in the
+// words above, or in error wording from a demuxer or decoder ("[avi @ 0x...]
+// ..."), whose name tells later whether it is the input's.
+bool mayBeInputError(const QString &line)
+{
+    if (isStatisticsLine(line))
+        return false;
+    for (const InputErrorWording &wording : InputErrorWordings) {
+        if (line.contains(wording.words, Qt::CaseInsensitive))
+            return true;
+    }
+    static const QRegularExpression component(QStringLiteral("^\\[[^\\]]+ @ 0x[0-9a-fA-F]+\\] "));
+    return component.match(line).hasMatch() && errorWording().match(line).hasMatch();
 }
 
 // Lines that name the cause of the error ffmpeg reports after them, and say
@@ -218,13 +243,21 @@ void Log::clear()
     *this = Log();
 }
 
-std::optional<int> Log::exportedVideoStream() const
+QList<std::pair<int, StreamKind>> Log::exportedStreams() const
 {
-    for (const int stream : m_inputVideoStreams) {
-        if (m_mappedStreams.isEmpty() || m_mappedStreams.contains(stream))
-            return stream;
+    QList<std::pair<int, StreamKind>> exported;
+    for (const auto &stream : m_inputStreams) {
+        if (m_mappedStreams.isEmpty()) {
+            // ffmpeg's own pick, as near as it matters: one of each kind.
+            const bool kindTaken = std::any_of(exported.cbegin(), exported.cend(),
+                                               [&](const auto &taken) { return taken.second == stream.second; });
+            if (!kindTaken)
+                exported << stream;
+        } else if (m_mappedStreams.contains(stream.first)) {
+            exported << stream;
+        }
     }
-    return std::nullopt;
+    return exported;
 }
 
 void Log::readListing(const QString &line)
@@ -243,30 +276,22 @@ void Log::readListing(const QString &line)
         }
         return;
     }
-    static const QRegularExpression start(QStringLiteral("^\\s+Duration: .*, start: (-?[0-9]+(?:\\.[0-9]+)?)"));
-    static const QRegularExpression videoStream(QStringLiteral("^\\s+Stream #0:([0-9]+)[^:]*: Video: "));
+    static const QRegularExpression stream(QStringLiteral("^\\s+Stream #0:([0-9]+)[^:]*: (Video|Audio): "));
     static const QRegularExpression mapped(QStringLiteral("^\\s+Stream #0:([0-9]+) -> #"));
-    static const QRegularExpression frameRate(QStringLiteral(", ([0-9]+(?:\\.[0-9]+)?)(k?) fps[,( ]"));
     switch (m_listing) {
     case Listing::Input:
-        if (const QRegularExpressionMatch match = start.match(line); match.hasMatch() && !m_inputStart) {
-            m_inputStart = match.captured(1).toDouble();
-        } else if (const QRegularExpressionMatch match = videoStream.match(line);
-                   match.hasMatch() && !line.contains(QLatin1String("(attached pic)"))) {
-            m_inputVideoStreams << match.captured(1).toInt();
+        if (const QRegularExpressionMatch match = stream.match(line);
+            match.hasMatch() && !line.contains(QLatin1String("(attached pic)"))) {
+            const StreamKind kind = match.captured(2) == QLatin1String("Video") ? StreamKind::Video : StreamKind::Audio;
+            m_inputStreams.append({match.captured(1).toInt(), kind});
         }
         break;
     case Listing::Mapping:
         if (const QRegularExpressionMatch match = mapped.match(line); match.hasMatch())
             m_mappedStreams << match.captured(1).toInt();
         break;
-    case Listing::Output:
-        if (const QRegularExpressionMatch match = frameRate.match(line);
-            match.hasMatch() && !m_outputFrameRate && line.contains(QLatin1String(": Video: "))) {
-            m_outputFrameRate = match.captured(1).toDouble() * (match.captured(2).isEmpty() ? 1.0 : 1000.0);
-        }
-        break;
     case Listing::None:
+    case Listing::Output:
     case Listing::Other:
         break;
     }
@@ -281,9 +306,15 @@ void Log::endLine()
     readListing(line);
     if (isProgressLine(line)) {
         m_endingStart = m_lines.size();
-        if (const std::optional<double> written = elapsedSeconds(line))
-            m_writtenSeconds = written;
         return;
+    }
+    if (mayBeInputError(line)) {
+        // The first of them say the most; one saying the file stops short
+        // may come after many others.
+        if (m_inputErrorLines.size() < KeptLines)
+            m_inputErrorLines << line;
+        else if (saysStopsShort(line) && std::none_of(m_inputErrorLines.cbegin(), m_inputErrorLines.cend(), saysStopsShort))
+            m_inputErrorLines.last() = line;
     }
     m_lines << line;
     if (m_lines.size() > KeptLines) {
@@ -338,31 +369,47 @@ QString unfinishedOutput(const Log &log)
     return QString();
 }
 
-QString inputReadInPart(const Log &log, const QMap<int, double> &statedVideoEnds)
+QString readInPartEvidence(const Log &log, const QString &cutShort)
 {
-    const std::optional<double> written = log.writtenSeconds();
-    if (!written || statedVideoEnds.isEmpty())
+    const InputErrorLines said = inputErrorLines(log);
+    if (!said.stopsShort.isEmpty())
+        return said.stopsShort;
+    if (!cutShort.isEmpty())
+        return cutShort;
+    return said.first;
+}
+
+QString inputReadInPart(const Log &log, const StreamLengths &stated, const StreamLengths &written, const QString &cutShort)
+{
+    if (stated.isEmpty())
         return QString();
-    const QString said = inputErrorLine(log);
+    const QString said = readInPartEvidence(log, cutShort);
     if (said.isEmpty())
         return QString();
-    std::optional<double> end;
-    if (const std::optional<int> stream = log.exportedVideoStream()) {
-        if (statedVideoEnds.contains(*stream))
-            end = statedVideoEnds.value(*stream);
-    } else {
-        end = statedVideoEnds.first();
+    // The output's first stream of each kind is the one made of the input's
+    // stream of that kind: the application exports one of each.
+    const auto writtenOfKind = [&](StreamKind kind) -> std::optional<double> {
+        for (const StreamLength &stream : written) {
+            if (stream.kind == kind)
+                return stream.seconds;
+        }
+        return std::nullopt;
+    };
+    std::optional<std::pair<double, double>> shortest; // written, stated
+    for (const auto &[index, kind] : log.exportedStreams()) {
+        const auto input = stated.constFind(index);
+        if (input == stated.constEnd() || input->kind != kind)
+            continue;
+        const std::optional<double> output = writtenOfKind(kind);
+        if (!output)
+            continue;
+        if (!shortest || input->seconds - *output > shortest->second - shortest->first)
+            shortest = std::pair(*output, input->seconds);
     }
-    if (!end)
-        return QString();
-    // ffmpeg's output starts where its input starts.
-    const double stated = *end - log.inputStart().value_or(0.0);
-    const std::optional<double> rate = log.outputFrameRate();
-    const double lastFrame = rate && *rate > 0.0 ? 1.0 / *rate : 0.0;
-    if (stated - (*written + lastFrame) <= ShortfallAllowed)
+    if (!shortest || shortest->second - shortest->first <= ShortfallAllowed)
         return QString();
     return QCoreApplication::translate("FfmpegOutput", "The file ends early: ffmpeg read %1 s of %2 s (%3)")
-        .arg(secondsText(*written), secondsText(stated), said);
+        .arg(secondsText(shortest->first), secondsText(shortest->second), said);
 }
 
 } // namespace FfmpegOutput

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 // What ffmpeg's joined output says: the progress of an item and, when it
 // fails, why.
@@ -15,6 +16,21 @@
 //   failureReason({"...", "notes.mp4: Invalid data found when processing input", "Conversion failed!"})
 //       == "notes.mp4: Invalid data found when processing input"
 namespace FfmpegOutput {
+
+enum class StreamKind { Video, Audio };
+
+// What a file states of the length of one of its streams: its kind and its
+// own length in seconds, from its first frame to the end of its last, where
+// in the file's time that stream starts does not count.
+struct StreamLength
+{
+    StreamKind kind = StreamKind::Video;
+    double seconds = 0.0;
+    friend bool operator==(const StreamLength &, const StreamLength &) = default;
+};
+// A file's streams' lengths, by each stream's index in the file (its place
+// among all of the file's streams, as ffmpeg numbers them: "Stream #0:N").
+using StreamLengths = QMap<int, StreamLength>;
 
 // The time after the chunk's first "time=" in seconds; none when the chunk
 // has none or it is not hours:minutes:seconds ("N/A").
@@ -41,38 +57,35 @@ public:
     void clear();
 
     const QStringList &lines() const { return m_lines; }
-    // The time of the last progress line: how much ffmpeg has written out,
-    // in seconds; none before its first progress line.
-    std::optional<double> writtenSeconds() const { return m_writtenSeconds; }
+    // The first lines of the whole run that may say that the input could not
+    // be read whole (input-error words, or error words of a demuxer or
+    // decoder), outside the listings; kept however long the run.
+    const QStringList &inputErrorLines() const { return m_inputErrorLines; }
     // The lines after the last progress line (every line when there was none).
     QStringList ending() const;
 
-    // What ffmpeg's listings at its start said, kept however long the run:
-    // the first input's demuxer ("matroska,webm"), where it starts
-    // ("Duration: ..., start: 9.976009"), the index of its video stream that
-    // is exported ("Stream #0:N" in the input's listing and under "Stream
-    // mapping:"), and the output's frame rate ("25 fps" in the output's
-    // listing). None when it did not say.
+    // What ffmpeg's listings at its start said of the first input, kept
+    // however long the run: its demuxer ("matroska,webm"), and the video and
+    // audio streams it exports, by their index in the input ("Stream #0:N" in
+    // the input's listing and under "Stream mapping:"). A cover picture is
+    // no video. Without a mapping listed, the
+    // first video and the first audio stream. Empty when it did not say.
     const QString &inputFormat() const { return m_inputFormat; }
-    std::optional<double> inputStart() const { return m_inputStart; }
-    std::optional<int> exportedVideoStream() const;
-    std::optional<double> outputFrameRate() const { return m_outputFrameRate; }
+    QList<std::pair<int, StreamKind>> exportedStreams() const;
 
 private:
     void endLine();
     void readListing(const QString &line);
 
     QStringList m_lines;
+    QStringList m_inputErrorLines;
     qsizetype m_endingStart = 0;
     QString m_partial;
-    std::optional<double> m_writtenSeconds;
     enum class Listing { None, Input, Mapping, Output, Other };
     Listing m_listing = Listing::None;
     QString m_inputFormat;
-    std::optional<double> m_inputStart;
-    QList<int> m_inputVideoStreams;
+    QList<std::pair<int, StreamKind>> m_inputStreams;
     QList<int> m_mappedStreams;
-    std::optional<double> m_outputFrameRate;
 };
 
 // The line that says why ffmpeg failed: the first line of the ending in
@@ -89,27 +102,34 @@ QString failureReason(const Log &log);
 // of the file); empty when there is none.
 QString unfinishedOutput(const Log &log);
 
-// How much shorter than its input's stated length an output may come out
-// before it counts as cut short, in seconds, whatever the length.
+// How much shorter than its input's stated length an output's stream may
+// come out before it counts as cut short, in seconds, whatever the length.
 inline constexpr double ShortfallAllowed = 0.25;
+
+// What says that ffmpeg read its input only in part, for the end of the
+// reason: the line of ffmpeg's that says the file stops short ("partial
+// file", "File ended prematurely"), else what the file's own structure says
+// of its length (cutShort: that it was cut off, empty when it says nothing),
+// else the first line in which ffmpeg said it could not read the input whole
+// ("corrupt input packet", "Invalid data found", ..., or an error of the
+// input's demuxer such as "[matroska,webm] Error parsing frame sizes.").
+// Empty when nothing says so. The listings (where a file's own name stands)
+// are not searched.
+QString readInPartEvidence(const Log &log, const QString &cutShort);
 
 // Why an output that ffmpeg ended with exit status 0 holds only part of its
 // input; empty when it holds it all. ffmpeg reads a file cut off in copying
-// up to the cut, says so in its input-error wording ("partial file", "File
-// ended prematurely", "corrupt input packet", ..., or an error of the input's
-// demuxer such as "[matroska,webm] Error parsing frame sizes.") and ends as
-// if it were done. Such an output fails when it is also clearly shorter (by
-// more than ShortfallAllowed) than the exported video stream's length as the
-// input's container states it. statedVideoEnds gives, by the stream's index in
-// ffmpeg's listing, where the container says each video stream ends (its
-// delay plus its duration, in seconds): MP4, QuickTime, Matroska, WebM and
-// AVI state it in their headers; it is empty for inputs whose length is only
-// measured (MPEG-TS, MPEG-PS, a live-written fragmented MP4), which are
-// exported as far as they can be read. The output's length is the time of
-// ffmpeg's last progress line, where its last frame starts, plus one frame.
-// Inputs with a few damaged packets, or whose other streams or subtitles
-// run longer, are read whole.
+// up to the cut and ends as if it were done, mostly saying so in its
+// input-error wording, sometimes (a cut on the container's own boundaries)
+// without a word. Such an output fails when there is evidence of it
+// (readInPartEvidence) and one of the streams it exports (its video and the
+// audio ffmpeg picked) was written clearly shorter (by more than
+// ShortfallAllowed) than the input states that stream's length. stated is
+// empty for inputs whose length is only measured (MPEG-TS, MPEG-PS), which
+// are exported as far as they can be read; written holds the output's
+// streams as the written file states them. Inputs with a few damaged
+// packets, or whose unexported streams or subtitles run longer, are whole.
 //   "The file ends early: ffmpeg read 1.8 s of 4.0 s ([mov,mp4,m4a,3gp,3g2,mj2] stream 1, offset 0xa54f: partial file)"
-QString inputReadInPart(const Log &log, const QMap<int, double> &statedVideoEnds);
+QString inputReadInPart(const Log &log, const StreamLengths &stated, const StreamLengths &written, const QString &cutShort);
 
 } // namespace FfmpegOutput

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -21,31 +22,38 @@ std::optional<double> milliseconds(const std::optional<QString> &text)
     return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
-QMap<int, double> videoEndsStatedIn(const QString &path, const MediaInfoWrapper &mediaInfo)
-{
-    const QString format = mediaInfo.getGeneralInfo(0, QStringLiteral("Format")).value_or(QString());
-    if (!ContainerLength::formatStatesLength(format))
-        return {};
-    if (format == QLatin1String("MPEG-4")) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly) && !ContainerLength::mp4IndexStatesLength(file))
-            return {};
-    }
-    QMap<int, double> ends;
-    const std::int64_t streams = RQObject::leadingInteger(mediaInfo.getGeneralInfo(0, QStringLiteral("VideoCount")).value_or(QString()));
-    for (int stream = 0; stream < streams; ++stream) {
-        bool ok = false;
-        const int index = mediaInfo.getVideoInfo(stream, QStringLiteral("StreamOrder")).value_or(QString()).toInt(&ok);
-        const std::optional<double> duration = milliseconds(mediaInfo.getVideoInfo(stream, QStringLiteral("Duration")));
-        if (!ok || !duration || *duration <= 0)
-            continue;
-        const double delay = milliseconds(mediaInfo.getVideoInfo(stream, QStringLiteral("Delay"))).value_or(0.0);
-        ends.insert(index, (delay + *duration) / 1000.0);
-    }
-    return ends;
-}
-
 } // namespace
+
+FfmpegOutput::StreamLengths RQObject::streamLengthsIn(const MediaInfoWrapper &mediaInfo, StreamKeys keys)
+{
+    using FfmpegOutput::StreamKind;
+    FfmpegOutput::StreamLengths lengths;
+    int order = 0;
+    for (const StreamKind kind : {StreamKind::Video, StreamKind::Audio}) {
+        const bool video = kind == StreamKind::Video;
+        const std::int64_t streams = leadingInteger(
+            mediaInfo.getGeneralInfo(0, video ? QStringLiteral("VideoCount") : QStringLiteral("AudioCount")).value_or(QString()));
+        for (int stream = 0; stream < streams; ++stream) {
+            const auto info = [&](const QString &parameter) {
+                return video ? mediaInfo.getVideoInfo(stream, parameter) : mediaInfo.getAudioInfo(stream, parameter);
+            };
+            bool ok = true;
+            const int index = keys == StreamKeys::InOrder ? order++ : info(QStringLiteral("StreamOrder")).value_or(QString()).toInt(&ok);
+            // An MP4's track lasts as its edit list says, which may leave
+            // out some of its media (whose own length is its Source
+            // duration) or start with an empty stretch (the stream starting
+            // late), which is not the stream's. A camera's timecode (its
+            // Delay) is no part of it either.
+            double duration = milliseconds(info(QStringLiteral("Duration"))).value_or(0.0);
+            const double media = milliseconds(info(QStringLiteral("Source_Duration"))).value_or(0.0);
+            if (media > 0)
+                duration = std::min(duration, media);
+            if (ok && duration > 0)
+                lengths.insert(index, {kind, duration / 1000.0});
+        }
+    }
+    return lengths;
+}
 
 void RQObject::populateDataWithPath(const QString &path, MediaInfoWrapper &mediaInfo)
 {
@@ -64,7 +72,8 @@ void RQObject::populateDataWithPath(const QString &path, MediaInfoWrapper &media
     // One analysis gives both the movie's properties and its rotation. A file
     // opens as a movie when it has a video stream of non-zero size.
     m_duration.reset();
-    m_statedVideoEnds.clear();
+    m_statedLengths.clear();
+    m_cutShort.clear();
     m_width = 0;
     m_height = 0;
     m_rotation = 0;
@@ -85,7 +94,8 @@ void RQObject::populateDataWithPath(const QString &path, MediaInfoWrapper &media
                 mediaInfo.getVideoInfo(0, QStringLiteral("DisplayAspectRatio")).value_or(QString()), width, height);
             // A pixel of a picture turned a quarter lies on its side.
             m_pixelAspectRatio = sideways ? 1.0 / shape : shape;
-            m_statedVideoEnds = videoEndsStatedIn(path, mediaInfo);
+            if (ContainerLength::formatStatesLength(mediaInfo.getGeneralInfo(0, QStringLiteral("Format")).value_or(QString())))
+                m_statedLengths = streamLengthsIn(mediaInfo, StreamKeys::IndexInFile);
         }
     }
     mediaInfo.close();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FfmpegOutput.h"
 #include "platform/FileStamp.h"
 #include "platform/MovieTime.h"
 
@@ -54,14 +55,18 @@ public:
     // None when the file does not open as a movie.
     const std::optional<MovieTime> &duration() const { return m_duration; }
     void setDuration(const std::optional<MovieTime> &v) { m_duration = v; }
-    // Where the container says each video stream ends, in seconds (its delay
-    // plus its duration), by the stream's index in the file: stated by the
-    // headers of MP4, QuickTime, Matroska, WebM and AVI files. Empty for a
-    // file whose length is only measured from its timestamps (MPEG-TS,
-    // MPEG-PS, a live-written fragmented MP4): its cut copy states nothing
-    // to tell it by.
-    const QMap<int, double> &statedVideoEnds() const { return m_statedVideoEnds; }
-    void setStatedVideoEnds(const QMap<int, double> &v) { m_statedVideoEnds = v; }
+    // How long the file's container says each of its video and audio
+    // streams lasts, by the stream's index in the file: stated by the headers
+    // (or, fragmented, the fragments) of MP4 and QuickTime files and by
+    // Matroska, WebM, AVI, ASF and MXF files. Empty for a file whose length
+    // is only measured from its timestamps (MPEG-TS, MPEG-PS): its cut copy
+    // states nothing to tell it by.
+    const FfmpegOutput::StreamLengths &statedLengths() const { return m_statedLengths; }
+    void setStatedLengths(const FfmpegOutput::StreamLengths &v) { m_statedLengths = v; }
+    // Why the file's own structure says it is longer than it is (it was cut
+    // off); empty when it says nothing of the kind.
+    const QString &cutShort() const { return m_cutShort; }
+    void setCutShort(const QString &v) { m_cutShort = v; }
     const QString &sizeAttribute() const { return m_sizeAttribute; }
     void setSizeAttribute(const QString &v) { m_sizeAttribute = v; }
     const QString &durationAttribute() const { return m_durationAttribute; }
@@ -93,6 +98,11 @@ public:
                                            std::int64_t width, std::int64_t height);
     // The leading decimal integer of a text ("270.000" gives 270), 0 without one.
     static std::int64_t leadingInteger(const QString &text);
+    // The lengths that an analysed file states of its video and audio
+    // streams (those without a length left out), by their index in the file
+    // (those without one left out too), or numbered in the analysis' order.
+    enum class StreamKeys { IndexInFile, InOrder };
+    static FfmpegOutput::StreamLengths streamLengthsIn(const MediaInfoWrapper &mediaInfo, StreamKeys keys);
 
 private:
     QString m_path;
@@ -104,7 +114,8 @@ private:
     std::int64_t m_rotation = 0;
     double m_pixelAspectRatio = 1.0;
     std::optional<MovieTime> m_duration;
-    QMap<int, double> m_statedVideoEnds;
+    FfmpegOutput::StreamLengths m_statedLengths;
+    QString m_cutShort;
     QString m_sizeAttribute;
     QString m_durationAttribute;
     QString m_dimensionAttribute;

@@ -117,6 +117,45 @@ QList<qint64> childrenNamed(qint64 pid, const QString &name)
     return found;
 }
 
+// Where the chunks of an AVI's movie list start, in file order.
+QList<qsizetype> aviChunkStarts(const QByteArray &avi)
+{
+    QList<qsizetype> starts;
+    qsizetype at = avi.indexOf("movi");
+    if (at < 0)
+        return starts;
+    for (at += 4; at + 8 <= avi.size() && avi.mid(at, 4) != "idx1";) {
+        starts << at;
+        const quint32 size = qFromLittleEndian<quint32>(avi.constData() + at + 4);
+        at += 8 + qsizetype(size) + qsizetype(size & 1);
+    }
+    return starts;
+}
+
+// Where an MP4's top-level boxes of a type start.
+QList<qsizetype> mp4BoxStarts(const QByteArray &mp4, const QByteArray &type)
+{
+    QList<qsizetype> starts;
+    for (qsizetype at = 0; at + 8 <= mp4.size();) {
+        const quint32 size = qFromBigEndian<quint32>(mp4.constData() + at);
+        if (mp4.mid(at + 4, 4) == type)
+            starts << at;
+        if (size < 8)
+            break;
+        at += size;
+    }
+    return starts;
+}
+
+// The one of starts nearest to share of size.
+qsizetype nearest(const QList<qsizetype> &starts, qsizetype size, double share)
+{
+    const double target = double(size) * share;
+    return *std::min_element(starts.cbegin(), starts.cend(), [&](qsizetype a, qsizetype b) {
+        return std::abs(double(a) - target) < std::abs(double(b) - target);
+    });
+}
+
 Job jobFor(const QString &input, const QString &output, bool replace = false)
 {
     Job job;
@@ -382,11 +421,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QStringList>("making"); // its ffmpeg arguments
-        // "cut N": the first N of it kept (plus 77 bytes, off any packet
-        // boundary); "middle": a stretch from a packet boundary to inside a
-        // packet, as a recording started and stopped at any time; "damage":
-        // bytes overwritten in place; "join": itself followed by a copy whose
-        // timestamps start 30 s after its end.
+        // Steps, one after the other: "cut N": the first N of it kept (plus
+        // 77 bytes, off any packet boundary); "chunk N" ("chunk+4 N"): an
+        // AVI cut where the chunk nearest N starts (4 bytes into its
+        // header); "fragment N": a fragmented MP4 cut where the fragment
+        // nearest N starts; "middle": a stretch from a packet boundary to
+        // inside a packet, as a recording started and stopped at any time;
+        // "damage": 300 bytes overwritten in place at 1/4, 1/2 and 3/4;
+        // "dent N": 30 bytes overwritten at N; "join": itself followed by a
+        // copy whose timestamps start 30 s after its end.
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("format"); // the export's
         QTest::addColumn<QString>("reason"); // a pattern; empty: exported
@@ -404,7 +447,7 @@ private Q_SLOTS:
         QTest::newRow("mov cut at 95 %") << "cut.mov" << clip(10) + frontIndex << "cut 0.95" << "mp4"
                                          << "^The file ends early: ffmpeg read 9\\.\\d s of 10\\.0 s \\(.*partial file\\)$";
         QTest::newRow("cut-off mkv") << "cut.mkv" << clip(4) << "cut 0.5" << "mp4"
-                                     << "^The file ends early: ffmpeg read 1\\.\\d s of 4\\.0 s \\(\\[matroska,webm\\] File ended prematurely\\)$";
+                                     << "^The file ends early: ffmpeg read [12]\\.\\d s of 4\\.0 s \\(\\[matroska,webm\\] File ended prematurely\\)$";
         QTest::newRow("avi cut at half")
             << "cut.avi"
             << QStringList{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=10", "-f", "lavfi", "-i",
@@ -422,8 +465,17 @@ private Q_SLOTS:
             << QStringList{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=10", "-f", "lavfi", "-i",
                            "sine=duration=10", "-i", "%subtitle", "-map", "0", "-map", "1", "-map", "2", "-c:v",
                            "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-c:s", "srt"}
-            << "damage"
+            << "dent 0.25 dent 0.5 dent 0.75"
             << "mp4" << "";
+        // Damage that costs the last 2.5 s of the picture: what is written
+        // lacks them.
+        QTest::newRow("mkv whose last seconds of picture are lost to damage")
+            << "lost end.mkv"
+            << QStringList{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=10", "-f", "lavfi", "-i",
+                           "sine=duration=10", "-i", "%subtitle", "-map", "0", "-map", "1", "-map", "2", "-c:v",
+                           "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-c:s", "srt"}
+            << "damage"
+            << "mp4" << "^The file ends early: ffmpeg read 7\\.\\d s of 10\\.0 s \\(.+\\)$";
         QTest::newRow("variable frame rate")
             << "vfr.mkv"
             << QStringList{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=4", "-vf",
@@ -447,6 +499,73 @@ private Q_SLOTS:
             << "late.ts" << QStringList{"-i", "%whole", "-c", "copy", "-output_ts_offset", "10"} << "" << "mkv" << "";
         QTest::newRow("damaged packets in a whole mp4") << "damaged.mp4" << clip(4) << "damage" << "mp4" << "";
         QTest::newRow("damaged packets in a whole MPEG-TS") << "damaged.ts" << clip(4) << "damage" << "mp4" << "";
+
+        // Whole files with damaged packets, as cameras, editors and screen
+        // recorders write them.
+        const auto slow = [](int rate, int seconds) {
+            return QStringList{"-f", "lavfi", "-i", QStringLiteral("testsrc=size=160x120:rate=%1:duration=%2").arg(rate).arg(seconds),
+                               "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"};
+        };
+        QTest::newRow("a timecode track, damaged") << "camera.mov" << clip(4) + QStringList{"-timecode", "10:00:00:00"}
+                                                   << "damage" << "mp4" << "";
+        QTest::newRow("one frame a second, damaged") << "time-lapse 1.mp4" << slow(1, 20) << "damage" << "mp4" << "";
+        QTest::newRow("two frames a second, damaged") << "time-lapse 2.mp4" << slow(2, 20) << "damage" << "mkv" << "";
+        QTest::newRow("four frames a second, damaged") << "screen 4.mp4" << slow(4, 20) << "damage" << "mp4" << "";
+        QTest::newRow("B-frames, damaged")
+            << "b-frames.mp4" << QStringList{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=4", "-f", "lavfi", "-i",
+                                             "sine=duration=4", "-c:v", "libx264", "-preset", "medium", "-bf", "3",
+                                             "-pix_fmt", "yuv420p", "-c:a", "aac"}
+            << "damage" << "mp4" << "";
+        QTest::newRow("an edit list starting the video 1 s after its sound, damaged")
+            << "late video.mp4"
+            << QStringList{"-itsoffset", "1", "-i", "%whole", "-i", "%whole", "-map", "0:v", "-map", "1:a", "-c", "copy"}
+            << "damage" << "mp4" << "";
+        QTest::newRow("a longer second sound track, damaged")
+            << "two sounds.mp4"
+            << QStringList{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=10", "-f", "lavfi", "-i",
+                           "sine=duration=10", "-f", "lavfi", "-i", "sine=frequency=220:duration=30", "-map", "0", "-map",
+                           "1", "-map", "2", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac"}
+            << "damage" << "mp4" << "";
+        QTest::newRow("fragmented mp4, damaged") << "fragments.mp4" << clip(4) + QStringList{"-movflags", "frag_keyframe+empty_moov"}
+                                                 << "damage" << "mp4" << "";
+        QTest::newRow("fragmented mp4 cut between two fragments")
+            << "fragments cut.mp4" << clip(4) + QStringList{"-g", "25", "-movflags", "frag_keyframe+empty_moov"}
+            << "fragment 0.5" << "mp4" << "";
+        const QStringList wmv{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=10", "-f", "lavfi", "-i",
+                              "sine=duration=10", "-c:v", "wmv2", "-c:a", "wmav2"};
+        const QStringList mxf{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=10", "-f", "lavfi", "-i",
+                              "sine=duration=10", "-c:v", "mpeg2video", "-c:a", "pcm_s16le", "-ar", "48000"};
+        QTest::newRow("wmv, damaged") << "damaged.wmv" << wmv << "damage" << "mp4" << "";
+        QTest::newRow("mxf, damaged") << "damaged.mxf" << mxf << "damage" << "mp4" << "";
+
+        // Cut off.
+        const QStringList avi{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=10", "-f", "lavfi", "-i",
+                              "sine=duration=10", "-c:v", "mpeg4", "-c:a", "libmp3lame"};
+        const QString aviCut = QStringLiteral("^The file ends early: ffmpeg read [45]\\.\\d s of 10\\.0 s \\(.+\\)$");
+        QTest::newRow("avi cut where a chunk starts") << "chunk cut.avi" << avi << "chunk 0.5" << "mp4" << aviCut;
+        QTest::newRow("avi cut inside a chunk's header") << "header cut.avi" << avi << "chunk+4 0.5" << "mp4" << aviCut;
+        QTest::newRow("wmv cut at 90 %") << "cut.wmv" << wmv << "cut 0.9" << "mp4"
+                                         << "^The file ends early: ffmpeg read [89]\\.\\d s of 10\\.0 s \\(.+\\)$";
+        QTest::newRow("mxf cut at 90 %") << "cut.mxf" << mxf << "cut 0.9" << "mp4"
+                                         << "^The file ends early: ffmpeg read [89]\\.\\d s of 10\\.0 s \\(.+\\)$";
+        QTest::newRow("fragmented mp4 cut at 60 %")
+            << "fragments cut short.mp4" << clip(10) + QStringList{"-movflags", "frag_keyframe+empty_moov"} << "cut 0.6"
+            << "mp4" << "^The file ends early: ffmpeg read \\d\\.\\d s of 10\\.0 s \\(.+\\)$";
+        QTest::newRow("sound cut after the video's end")
+            << "long sound cut.mp4"
+            << QStringList{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=4", "-f", "lavfi", "-i",
+                           "sine=duration=12", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a",
+                           "aac"} + frontIndex
+            << "cut 0.85" << "mp4" << "^The file ends early: ffmpeg read 9\\.\\d s of 12\\.0 s \\(.*partial file\\)$";
+        QTest::newRow("sound first in the file, cut at half")
+            << "sound first.mp4" << QStringList{"-i", "%whole", "-map", "0:a", "-map", "0:v", "-c", "copy"} + frontIndex
+            << "cut 0.5" << "mp4" << partial4;
+        QTest::newRow("Matroska starting 10 s late, cut at half")
+            << "late cut.mkv" << QStringList{"-i", "%whole", "-c", "copy", "-output_ts_offset", "10"} << "cut 0.5" << "mp4"
+            << "^The file ends early: ffmpeg read [12]\\.\\d s of 4\\.0 s \\(\\[matroska,webm\\] File ended prematurely.*\\)$";
+        QTest::newRow("Matroska with a damaged frame, cut: the cut is named")
+            << "damaged cut.mkv" << clip(4) << "dent 0.5 cut 0.8" << "mp4"
+            << "^The file ends early: ffmpeg read [23]\\.\\d s of 4\\.0 s \\(\\[matroska,webm\\] File ended prematurely\\)$";
     }
 
     void inputsReadInPart()
@@ -462,7 +581,7 @@ private Q_SLOTS:
         if (making.contains(QLatin1String("%whole"))) {
             const QString whole = Fixtures::makeClip(QStringLiteral("read-whole.mp4"), 160, 120, 4.0);
             QVERIFY(!whole.isEmpty());
-            making.replace(making.indexOf(QLatin1String("%whole")), whole);
+            making.replaceInStrings(QStringLiteral("%whole"), whole);
         }
         if (making.contains(QLatin1String("%subtitle"))) {
             const QString cue = QDir(files.path()).filePath(QStringLiteral("late.srt"));
@@ -472,18 +591,36 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(Fixtures::runFfmpeg(making + QStringList{input}, &error), qPrintable(error));
         QByteArray bytes = TestFiles::bytes(input);
-        if (change.startsWith(QLatin1String("cut "))) {
-            bytes.truncate(qsizetype(double(bytes.size()) * change.mid(4).toDouble()) + 77);
-        } else if (change == QLatin1String("middle")) {
-            const qsizetype from = bytes.size() / 3 / 188 * 188;
-            bytes = bytes.mid(from, bytes.size() / 3 + 77);
-        } else if (change == QLatin1String("damage")) {
-            for (const qsizetype at : {bytes.size() / 4, bytes.size() / 2, 3 * bytes.size() / 4})
-                bytes.replace(at, 300, QByteArray(300, char(0xA5)));
-        } else if (change == QLatin1String("join")) {
-            const QString later = QDir(files.path()).filePath(QStringLiteral("later.ts"));
-            QVERIFY(Fixtures::runFfmpeg({"-i", input, "-c", "copy", "-output_ts_offset", "40", later}, &error));
-            bytes += TestFiles::bytes(later);
+        // The changes, one after the other.
+        const QStringList steps = change.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const QString &step = steps.at(i);
+            const auto share = [&] { return steps.value(++i).toDouble(); };
+            if (step == QLatin1String("cut")) {
+                bytes.truncate(qsizetype(double(bytes.size()) * share()) + 77);
+            } else if (step == QLatin1String("chunk") || step == QLatin1String("chunk+4")) {
+                const QList<qsizetype> starts = aviChunkStarts(bytes);
+                QVERIFY(starts.size() > 10);
+                bytes.truncate(nearest(starts, bytes.size(), share()) + (step == QLatin1String("chunk+4") ? 4 : 0));
+            } else if (step == QLatin1String("fragment")) {
+                const QList<qsizetype> starts = mp4BoxStarts(bytes, "moof");
+                QVERIFY(starts.size() > 2);
+                bytes.truncate(nearest(starts, bytes.size(), share()));
+            } else if (step == QLatin1String("middle")) {
+                const qsizetype from = bytes.size() / 3 / 188 * 188;
+                bytes = bytes.mid(from, bytes.size() / 3 + 77);
+            } else if (step == QLatin1String("damage")) {
+                for (const qsizetype at : {bytes.size() / 4, bytes.size() / 2, 3 * bytes.size() / 4})
+                    bytes.replace(at, 300, QByteArray(300, char(0xA5)));
+            } else if (step == QLatin1String("dent")) {
+                bytes.replace(qsizetype(double(bytes.size()) * share()), 30, QByteArray(30, char(0xA5)));
+            } else if (step == QLatin1String("join")) {
+                const QString later = QDir(files.path()).filePath(QStringLiteral("later.ts"));
+                QVERIFY(Fixtures::runFfmpeg({"-i", input, "-c", "copy", "-output_ts_offset", "40", later}, &error));
+                bytes += TestFiles::bytes(later);
+            } else {
+                QFAIL(qPrintable(QStringLiteral("no such change: ") + step));
+            }
         }
         QVERIFY(TestFiles::write(input, bytes));
 

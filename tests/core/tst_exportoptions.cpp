@@ -25,8 +25,6 @@ using namespace ArrayExtensions;
 
 namespace {
 
-using Ends = QMap<int, double>;
-
 QStringList words(const char *text)
 {
     return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -431,44 +429,47 @@ private Q_SLOTS:
     }
 
     // Whether an output that ffmpeg ended with 0 holds its input whole, from
-    // excerpts of real ffmpeg 5.1 runs with the application's arguments and
-    // the lengths that the inputs' containers state (by stream index).
+    // excerpts of real ffmpeg 5.1 runs with the application's arguments, the
+    // lengths that the inputs state and the outputs were written with (by
+    // stream index), and what the input's structure says of a cut.
     void inputReadInPart_data()
     {
-        using Ends = QMap<int, double>;
+        using Lengths = FfmpegOutput::StreamLengths;
+        using FfmpegOutput::StreamKind;
         QTest::addColumn<QString>("output");
-        QTest::addColumn<Ends>("stated");
+        QTest::addColumn<Lengths>("stated");
+        QTest::addColumn<Lengths>("written");
+        QTest::addColumn<QString>("cutShort");
         QTest::addColumn<QString>("reason"); // empty: read whole
+        const auto video = [](double seconds) { return FfmpegOutput::StreamLength{StreamKind::Video, seconds}; };
+        const auto sound = [](double seconds) { return FfmpegOutput::StreamLength{StreamKind::Audio, seconds}; };
+        // An output of the application's: its video, then its sound.
+        const auto out = [&](double picture, double audio) { return Lengths{{0, video(picture)}, {1, sound(audio)}}; };
 
         // An input's and the output's listings, as ffmpeg prints them first.
-        const auto listing = [](const QString &demuxer, const QString &start, const QString &streams,
-                                const QString &mapping, const QString &fps) {
+        const auto listing = [](const QString &demuxer, const QString &streams, const QString &mapping,
+                                const QString &name = QStringLiteral("in, put")) {
             return QStringLiteral("ffmpeg version 5.1.9-0+deb12u1 Copyright (c) 2000-2026 the FFmpeg developers\n"
-                                  "Input #0, %1, from 'in, put.%1':\n"
-                                  "  Duration: 00:00:10.00, start: %2, bitrate: 155 kb/s\n")
-                       .arg(demuxer, start)
-                + streams
-                + QStringLiteral("Stream mapping:\n") + mapping
-                + QStringLiteral("Output #0, mp4, to '/out/.in.part-1A2B3C4D.mp4':\n"
+                                  "Input #0, %1, from '%2.%1':\n"
+                                  "  Duration: 00:00:10.00, start: 0.000000, bitrate: 155 kb/s\n")
+                       .arg(demuxer, name)
+                + streams + QStringLiteral("Stream mapping:\n") + mapping
+                + QStringLiteral("Output #0, mp4, to '/out/.%1.part-1A2B3C4D.mp4':\n"
                                  "  Stream #0:0: Video: h264 (avc1 / 0x31637661), yuv420p(progressive), 160x120 "
-                                 "[SAR 1:1 DAR 4:3], q=2-31, %1 fps, 12800 tbn (default)\n"
+                                 "[SAR 1:1 DAR 4:3], q=2-31, 25 fps, 12800 tbn (default)\n"
                                  "  Stream #0:1: Audio: aac (LC) (mp4a / 0x6134706D), 44100 Hz, mono, fltp, 128 kb/s\n")
-                       .arg(fps);
+                       .arg(name);
         };
         const QString videoAndSound = QStringLiteral(
             "  Stream #0:0[0x1]: Video: h264 (Constrained Baseline) (avc1 / 0x31637661), yuv420p(progressive), 160x120, 25 fps, 25 tbr, 12800 tbn (default)\n"
-            "  Stream #0:1[0x2]: Audio: aac (LC) (mp4a / 0x6134706D), 44100 Hz, mono, fltp, 69 kb/s (default)\n");
+            "  Stream #0:1[0x2](und): Audio: aac (LC) (mp4a / 0x6134706D), 44100 Hz, mono, fltp, 69 kb/s (default)\n");
         const QString bothMapped = QStringLiteral("  Stream #0:0 -> #0:0 (h264 (native) -> h264 (libx264))\n"
                                                   "  Stream #0:1 -> #0:1 (aac (native) -> aac (native))\n");
-        const auto mp4 = [&](const QString &start = QStringLiteral("0.000000"), const QString &fps = QStringLiteral("25")) {
-            return listing(QStringLiteral("mov,mp4,m4a,3gp,3g2,mj2"), start, videoAndSound, bothMapped, fps);
-        };
-        const QString mkv = listing(QStringLiteral("matroska,webm"), QStringLiteral("0.000000"), videoAndSound, bothMapped,
-                                    QStringLiteral("25"));
-        const QString avi = listing(QStringLiteral("avi"), QStringLiteral("0.000000"), videoAndSound, bothMapped,
-                                    QStringLiteral("25"));
-        // ffmpeg's progress: the time where the last frame written starts.
-        const auto written = [](const QString &time) {
+        const QString mp4 = listing(QStringLiteral("mov,mp4,m4a,3gp,3g2,mj2"), videoAndSound, bothMapped);
+        const QString mkv = listing(QStringLiteral("matroska,webm"), videoAndSound, bothMapped);
+        const QString avi = listing(QStringLiteral("avi"), videoAndSound, bothMapped);
+        // ffmpeg's progress, which trails what it writes.
+        const auto progress = [](const QString &time) {
             return QStringLiteral("frame=    1 fps=0.0 q=0.0 size=       0kB time=00:00:00.30 bitrate=   1.3kbits/s speed=14.8x    \r"
                                   "frame=  236 fps=0.0 q=-1.0 Lsize=     258kB time=%1 bitrate= 223.6kbits/s speed=9.94x    \n"
                                   "video:90kB audio:78kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: 2.702120%\n"
@@ -484,68 +485,108 @@ private Q_SLOTS:
         const QString damaged = QStringLiteral("[h264 @ 0x55fc80226b40] error while decoding MB 2 7, bytestream -5\n"
                                                "Error while decoding stream #0:1: Invalid data found when processing input\n");
         const QString partialReason = QStringLiteral("([mov,mp4,m4a,3gp,3g2,mj2] stream 1, offset 0x2f5a7: partial file)");
+        const QString riffCut = QStringLiteral("the file holds 5 160 000 bytes of the 10 040 000 its RIFF header states");
 
-        // Cut off: clearly shorter than the container says.
-        QTest::newRow("mp4 cut at half")
-            << mp4() + partialFile + written("00:00:01.81") << Ends{{0, 4.0}}
-            << "The file ends early: ffmpeg read 1.8 s of 4.0 s " + partialReason;
-        QTest::newRow("60 s mp4 cut at 98 %")
-            << mp4() + partialFile + written("00:00:58.76") << Ends{{0, 60.0}}
-            << "The file ends early: ffmpeg read 58.8 s of 60.0 s " + partialReason;
-        QTest::newRow("two-hour film short by a second")
-            << mp4() + partialFile + written("01:59:58.96") << Ends{{0, 7200.0}}
-            << "The file ends early: ffmpeg read 7199.0 s of 7200.0 s " + partialReason;
-        QTest::newRow("mov cut at 95 %") << mp4() + partialFile + written("00:00:09.45") << Ends{{0, 10.0}}
-                                         << "The file ends early: ffmpeg read 9.4 s of 10.0 s " + partialReason;
-        QTest::newRow("mkv cut at 95 %") << mkv + endedPrematurely + written("00:00:09.49") << Ends{{0, 10.023}}
+        // Cut off: a stream clearly shorter than the input states.
+        QTest::newRow("mp4 cut at half") << mp4 + partialFile + progress("00:00:01.81") << out(4.0, 4.0) << out(1.84, 1.86)
+                                         << "" << "The file ends early: ffmpeg read 1.8 s of 4.0 s " + partialReason;
+        QTest::newRow("60 s mp4 cut at 98 %") << mp4 + partialFile << out(60.0, 60.0) << out(58.8, 58.8) << ""
+                                              << "The file ends early: ffmpeg read 58.8 s of 60.0 s " + partialReason;
+        QTest::newRow("two-hour film short by a second") << mp4 + partialFile << out(7200.0, 7200.0) << out(7199.0, 7199.02)
+                                                         << "" << "The file ends early: ffmpeg read 7199.0 s of 7200.0 s " + partialReason;
+        QTest::newRow("mkv cut at 95 %") << mkv + endedPrematurely << out(10.023, 10.023) << out(9.52, 9.53) << ""
                                          << "The file ends early: ffmpeg read 9.5 s of 10.0 s ([matroska,webm] File ended prematurely)";
         QTest::newRow("avi cut at 90 %")
-            << avi + packetCorrupt + written("00:00:09.17") << Ends{{0, 10.04}}
+            << avi + packetCorrupt << out(10.04, 10.031) << out(9.2, 9.21) << ""
             << "The file ends early: ffmpeg read 9.2 s of 10.0 s ([avi] Packet corrupt (stream = 1, dts = 192).)";
         QTest::newRow("a demuxer's own error")
-            << mkv + QStringLiteral("[matroska,webm @ 0x55e90173f500] Error parsing frame sizes.\n") + written("00:00:00.84")
-            << Ends{{0, 4.0}} << "The file ends early: ffmpeg read 0.8 s of 4.0 s ([matroska,webm] Error parsing frame sizes.)";
-        // The margin: 10 s stated, the last frame (1/25 s) starting at 9.70 s
-        // leaves 0.26 s out; at 9.72 s, 0.24 s.
-        QTest::newRow("just outside the margin")
-            << mp4() + partialFile + written("00:00:09.70") << Ends{{0, 10.0}}
-            << "The file ends early: ffmpeg read 9.7 s of 10.0 s " + partialReason;
-        QTest::newRow("just inside the margin") << mp4() + partialFile + written("00:00:09.72") << Ends{{0, 10.0}} << "";
+            << mkv + QStringLiteral("[matroska,webm @ 0x55e90173f500] Error parsing frame sizes.\n") << out(4.0, 4.0)
+            << out(0.84, 0.85) << "" << "The file ends early: ffmpeg read 0.8 s of 4.0 s ([matroska,webm] Error parsing frame sizes.)";
+        // Said before the listings, and followed by far more lines than the
+        // log keeps of a run.
+        QTest::newRow("said first, in a long run")
+            << QStringLiteral("[mxf @ 0x560a974d84c0] broken or empty index\n") + mp4
+                   + QStringLiteral("[libx264 @ 0x55fc80226b40] frame I:1     Avg QP:15.07  size:  3112\n").repeated(100)
+            << out(10.0, 10.0) << out(9.04, 9.04) << ""
+            << "The file ends early: ffmpeg read 9.0 s of 10.0 s ([mxf] broken or empty index)";
+        // ffmpeg says nothing; the file's structure says it was cut.
+        QTest::newRow("cut on a chunk's start, ffmpeg silent") << avi << out(10.04, 10.031) << out(5.16, 5.2) << riffCut
+                                                               << "The file ends early: ffmpeg read 5.2 s of 10.0 s (" + riffCut + ")";
+        // The words that tell of the cut are quoted, not a damaged frame's.
+        QTest::newRow("the cut named, not the damage before it")
+            << mkv + damaged + endedPrematurely << out(10.0, 10.0) << out(5.0, 5.0) << ""
+            << "The file ends early: ffmpeg read 5.0 s of 10.0 s ([matroska,webm] File ended prematurely)";
+        QTest::newRow("the structure's cut named, not the damage")
+            << avi + packetCorrupt << out(10.04, 10.031) << out(5.16, 5.2) << riffCut
+            << "The file ends early: ffmpeg read 5.2 s of 10.0 s (" + riffCut + ")";
+        // Every stream exported counts: the sound cut in its tail after the video.
+        QTest::newRow("sound cut after the video's end") << mp4 + partialFile << out(4.0, 12.0) << out(4.0, 9.288) << ""
+                                                         << "The file ends early: ffmpeg read 9.3 s of 12.0 s " + partialReason;
+        QTest::newRow("sound first in the file")
+            << listing(QStringLiteral("mov,mp4,m4a,3gp,3g2,mj2"),
+                       QStringLiteral("  Stream #0:0[0x1](und): Audio: aac (LC) (mp4a / 0x6134706D), 44100 Hz, mono, fltp, 69 kb/s\n"
+                                      "  Stream #0:1[0x2](und): Video: h264 (avc1 / 0x31637661), yuv420p, 160x120, 25 fps\n"),
+                       QStringLiteral("  Stream #0:1 -> #0:0 (h264 (native) -> h264 (libx264))\n"
+                                      "  Stream #0:0 -> #0:1 (aac (native) -> aac (native))\n"))
+                   + partialFile
+            << Lengths{{0, sound(4.0)}, {1, video(4.0)}} << out(1.84, 4.0) << ""
+            << "The file ends early: ffmpeg read 1.8 s of 4.0 s " + partialReason;
+        // The margin, per stream: 0.26 s short fails, 0.24 s does not.
+        QTest::newRow("video just outside the margin") << mp4 + partialFile << out(10.0, 10.0) << out(9.74, 10.0) << ""
+                                                       << "The file ends early: ffmpeg read 9.7 s of 10.0 s " + partialReason;
+        QTest::newRow("video just inside the margin") << mp4 + partialFile << out(10.0, 10.0) << out(9.76, 10.0) << "" << "";
+        QTest::newRow("sound just outside the margin") << mp4 + partialFile << out(10.0, 10.0) << out(10.0, 9.74) << ""
+                                                       << "The file ends early: ffmpeg read 9.7 s of 10.0 s " + partialReason;
+        QTest::newRow("sound just inside the margin") << mp4 + partialFile << out(10.0, 10.0) << out(10.0, 9.76) << "" << "";
 
         // Read whole.
-        QTest::newRow("whole, damaged packets") << mp4() + damaged + written("00:00:10.00") << Ends{{0, 10.0}} << "";
-        QTest::newRow("short without an input error") << mp4() + written("00:00:01.81") << Ends{{0, 4.0}} << "";
-        QTest::newRow("no stated length (MPEG-TS)") << mp4() + partialFile + written("00:00:01.81") << Ends{} << "";
-        QTest::newRow("one frame a second, its last starting at 9 s")
-            << mp4(QStringLiteral("0.000000"), QStringLiteral("1")) + damaged + written("00:00:09.00") << Ends{{0, 10.0}} << "";
-        QTest::newRow("timestamps starting 10 s late")
-            << mp4(QStringLiteral("9.976009")) + damaged + written("00:00:04.04") << Ends{{0, 14.0}} << "";
+        QTest::newRow("whole, damaged packets") << mp4 + damaged << out(10.0, 10.0) << out(10.0, 10.01) << "" << "";
+        // ffmpeg's last progress line trails the end by up to three frames.
+        QTest::newRow("one frame a second, progress three frames behind")
+            << mp4 + damaged + progress("00:00:17.00") << Lengths{{0, video(20.0)}} << Lengths{{0, video(20.0)}} << "" << "";
+        QTest::newRow("short without an input error") << mp4 << out(4.0, 4.0) << out(1.84, 1.86) << "" << "";
+        QTest::newRow("no stated length (MPEG-TS)") << mp4 + partialFile << Lengths{} << out(1.84, 1.86) << "" << "";
+        QTest::newRow("output not measured") << mp4 + partialFile << out(4.0, 4.0) << Lengths{} << "" << "";
+        QTest::newRow("a longer sound track that is not exported")
+            << listing(QStringLiteral("mov,mp4,m4a,3gp,3g2,mj2"),
+                       videoAndSound + QStringLiteral("  Stream #0:2[0x3](eng): Audio: aac (LC), 44100 Hz, stereo, fltp, 128 kb/s\n"),
+                       bothMapped)
+                   + damaged
+            << Lengths{{0, video(10.0)}, {1, sound(10.0)}, {2, sound(30.0)}} << out(10.0, 10.0) << "" << "";
         QTest::newRow("the exported video is the second stream")
-            << listing(QStringLiteral("mov,mp4,m4a,3gp,3g2,mj2"), QStringLiteral("0.000000"),
+            << listing(QStringLiteral("mov,mp4,m4a,3gp,3g2,mj2"),
                        QStringLiteral("  Stream #0:0[0x1]: Video: h264 (avc1 / 0x31637661), yuv420p, 80x60, 25 fps\n"
                                       "  Stream #0:1[0x2]: Video: h264 (avc1 / 0x31637661), yuv420p, 160x120, 25 fps\n"),
-                       QStringLiteral("  Stream #0:1 -> #0:0 (h264 (native) -> h264 (libx264))\n"), QStringLiteral("25"))
-                   + partialFile + written("00:00:09.96")
-            << Ends{{0, 30.0}, {1, 10.0}} << "";
-        QTest::newRow("a cover picture before the video")
-            << listing(QStringLiteral("mov,mp4,m4a,3gp,3g2,mj2"), QStringLiteral("0.000000"),
+                       QStringLiteral("  Stream #0:1 -> #0:0 (h264 (native) -> h264 (libx264))\n"))
+                   + partialFile
+            << Lengths{{0, video(30.0)}, {1, video(10.0)}} << Lengths{{0, video(9.96)}} << "" << "";
+        QTest::newRow("a cover picture before the video, no mapping listed")
+            << listing(QStringLiteral("mov,mp4,m4a,3gp,3g2,mj2"),
                        QStringLiteral("  Stream #0:0[0x1]: Video: png (png / 0x20676E70), rgb24, 16x16, 90k tbr, 90k tbn (attached pic)\n"
                                       "  Stream #0:1[0x2]: Video: h264 (avc1 / 0x31637661), yuv420p, 160x120, 25 fps\n"),
-                       QString(), QStringLiteral("25"))
-                   + partialFile + written("00:00:09.96")
-            << Ends{{0, 30.0}, {1, 10.0}} << "";
-        QTest::newRow("no progress") << mp4() + partialFile << Ends{{0, 4.0}} << "";
+                       QString())
+                   + partialFile
+            << Lengths{{0, video(30.0)}, {1, video(10.0)}} << Lengths{{0, video(9.96)}} << "" << "";
+        QTest::newRow("a stated length of another kind at the stream's index")
+            << mp4 + partialFile << Lengths{{0, sound(30.0)}, {1, video(10.0)}} << out(10.0, 10.0) << "" << "";
+        // A file's own name is no word of ffmpeg's.
+        QTest::newRow("a whole input named \"partial file\"")
+            << listing(QStringLiteral("mov,mp4,m4a,3gp,3g2,mj2"), videoAndSound, bothMapped, QStringLiteral("partial file"))
+                   + QStringLiteral("    title           : partial file, Packet corrupt\n")
+            << out(10.0, 10.0) << out(9.0, 9.0) << "" << "";
     }
 
     void inputReadInPart()
     {
         QFETCH(QString, output);
-        QFETCH(Ends, stated);
+        QFETCH(FfmpegOutput::StreamLengths, stated);
+        QFETCH(FfmpegOutput::StreamLengths, written);
+        QFETCH(QString, cutShort);
         QFETCH(QString, reason);
         FfmpegOutput::Log log;
         log.append(output);
         log.close();
-        QCOMPARE(FfmpegOutput::inputReadInPart(log, stated), reason);
+        QCOMPARE(FfmpegOutput::inputReadInPart(log, stated, written, cutShort), reason);
     }
 
     void conflicts_data()

@@ -262,44 +262,65 @@ private Q_SLOTS:
         QCOMPARE(item.imageTitle(), QStringLiteral("é vidéo, [1] 'x'.mp4"));
     }
 
-    // Where each video stream ends by its container's own word: the length
-    // that a cut copy still states, and none for a container whose length
-    // is only measured.
-    void statedVideoEnds_data()
+    // How long each video and audio stream lasts by its container's own
+    // word, by its index in the file: the length that a cut copy still
+    // states, and none for a container whose length is only measured.
+    void statedLengths_data()
     {
-        using Ends = QMap<int, double>;
+        using Lengths = FfmpegOutput::StreamLengths;
+        using FfmpegOutput::StreamKind;
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("making"); // from a 4 s clip with sound ("%clip")
         QTest::addColumn<double>("kept");       // the share of the file kept
-        QTest::addColumn<Ends>("ends");
+        QTest::addColumn<Lengths>("lengths");
+        const Lengths both{{0, {StreamKind::Video, 4.0}}, {1, {StreamKind::Audio, 4.0}}};
         const QStringList copy{"-i", "%clip", "-c", "copy"};
-        QTest::newRow("mp4") << "stated.mp4" << copy << 1.0 << Ends{{0, 4.0}};
-        QTest::newRow("mp4 cut at half, index at the front")
-            << "stated-cut.mp4" << copy + QStringList{"-movflags", "+faststart"} << 0.5 << Ends{{0, 4.0}};
-        QTest::newRow("QuickTime cut at 95 %") << "stated-cut.mov" << copy + QStringList{"-movflags", "+faststart"} << 0.95
-                                               << Ends{{0, 4.0}};
-        QTest::newRow("Matroska cut at 95 %") << "stated-cut.mkv" << copy << 0.95 << Ends{{0, 4.0}};
-        QTest::newRow("AVI cut at half") << "stated-cut.avi" << QStringList{"-i", "%clip", "-c:v", "mpeg4", "-c:a", "libmp3lame"}
-                                         << 0.5 << Ends{{0, 4.0}};
+        const QStringList front{"-movflags", "+faststart"};
+        QTest::newRow("mp4") << "stated.mp4" << copy << 1.0 << both;
+        QTest::newRow("mp4 cut at half, index at the front") << "stated-cut.mp4" << copy + front << 0.5 << both;
+        QTest::newRow("mp4 with its sound first, cut at half")
+            << "stated-sound-first.mp4" << QStringList{"-i", "%clip", "-map", "0:a", "-map", "0:v", "-c", "copy"} + front
+            << 0.5 << Lengths{{0, {StreamKind::Audio, 4.0}}, {1, {StreamKind::Video, 4.0}}};
+        QTest::newRow("QuickTime cut at 95 %") << "stated-cut.mov" << copy + front << 0.95 << both;
+        // A camera's timecode (10:00:00:00) is no delay.
+        QTest::newRow("QuickTime with a timecode track")
+            << "stated-timecode.mov" << copy + QStringList{"-timecode", "10:00:00:00"} << 1.0 << both;
+        QTest::newRow("an edit list starting the video 1 s after its sound")
+            << "stated-video-late.mp4"
+            << QStringList{"-itsoffset", "1", "-i", "%clip", "-i", "%clip", "-map", "0:v", "-map", "1:a", "-c", "copy"} << 1.0
+            << both;
+        QTest::newRow("an edit list leaving out the first 0.3 s")
+            << "stated-trimmed.mp4" << QStringList{"-ss", "0.3", "-i", "%clip", "-c", "copy"} << 1.0
+            << Lengths{{0, {StreamKind::Video, 3.7}}, {1, {StreamKind::Audio, 3.7}}};
+        QTest::newRow("timestamps 10 s late in mp4") << "stated-late.mp4" << copy + QStringList{"-output_ts_offset", "10"}
+                                                     << 1.0 << both;
+        QTest::newRow("fragmented mp4 cut at 60 %")
+            << "stated-fragments.mp4" << copy + QStringList{"-movflags", "frag_keyframe+empty_moov"} << 0.6 << both;
+        QTest::newRow("Matroska cut at 95 %") << "stated-cut.mkv" << copy << 0.95 << both;
+        QTest::newRow("timestamps 10 s late in Matroska, cut at half")
+            << "stated-late.mkv" << copy + QStringList{"-output_ts_offset", "10"} << 0.5 << both;
         QTest::newRow("a late subtitle in Matroska")
             << "stated-subtitle.mkv"
             << QStringList{"-i", "%clip", "-i", "%subtitle", "-map", "0", "-map", "1", "-c", "copy", "-c:s", "srt"} << 1.0
-            << Ends{{0, 4.0}};
-        QTest::newRow("timestamps 10 s late in mp4")
-            << "stated-late.mp4" << copy + QStringList{"-output_ts_offset", "10"} << 1.0 << Ends{{0, 14.0}};
-        QTest::newRow("MPEG-TS") << "measured.ts" << copy << 1.0 << Ends{};
+            << both;
+        QTest::newRow("AVI cut at half") << "stated-cut.avi" << QStringList{"-i", "%clip", "-c:v", "mpeg4", "-c:a", "libmp3lame"}
+                                         << 0.5 << both;
+        QTest::newRow("ASF cut at 90 %") << "stated-cut.wmv" << QStringList{"-i", "%clip", "-c:v", "wmv2", "-c:a", "wmav2"}
+                                         << 0.9 << both;
+        QTest::newRow("MXF cut at 90 %")
+            << "stated-cut.mxf" << QStringList{"-i", "%clip", "-c:v", "mpeg2video", "-c:a", "pcm_s16le", "-ar", "48000"} << 0.9
+            << both;
+        QTest::newRow("MPEG-TS") << "measured.ts" << copy << 1.0 << Lengths{};
         QTest::newRow("MPEG-PS") << "measured.mpg" << QStringList{"-i", "%clip", "-c:v", "mpeg2video", "-c:a", "mp2"} << 1.0
-                                 << Ends{};
-        QTest::newRow("fragmented mp4 written as a stream")
-            << "measured-fragments.mp4" << copy + QStringList{"-movflags", "frag_keyframe+empty_moov"} << 1.0 << Ends{};
+                                 << Lengths{};
     }
 
-    void statedVideoEnds()
+    void statedLengths()
     {
         QFETCH(QString, name);
         QFETCH(QStringList, making);
         QFETCH(double, kept);
-        QFETCH(Ends, ends);
+        QFETCH(FfmpegOutput::StreamLengths, lengths);
         const QString clip = Fixtures::makeClip(QStringLiteral("stated-source.mp4"), 160, 120, 4.0);
         QVERIFY(!clip.isEmpty());
         const QString subtitle = QDir(Fixtures::directory()).filePath(QStringLiteral("late.srt"));
@@ -320,11 +341,13 @@ private Q_SLOTS:
         RQObject item;
         item.populateDataWithPath(path, mediaInfo);
         QVERIFY(item.isMovie());
-        const Ends stated = item.statedVideoEnds();
-        QCOMPARE(stated.keys(), ends.keys());
-        for (const int stream : ends.keys()) {
+        const FfmpegOutput::StreamLengths stated = item.statedLengths();
+        QCOMPARE(stated.keys(), lengths.keys());
+        for (const int stream : lengths.keys()) {
+            QVERIFY(stated.value(stream).kind == lengths.value(stream).kind);
             // Within the few hundredths by which muxers pad a stream.
-            QVERIFY2(std::abs(stated.value(stream) - ends.value(stream)) < 0.1, qPrintable(QString::number(stated.value(stream))));
+            QVERIFY2(std::abs(stated.value(stream).seconds - lengths.value(stream).seconds) < 0.1,
+                     qPrintable(QString::number(stated.value(stream).seconds)));
         }
     }
 
