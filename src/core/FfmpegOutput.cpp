@@ -395,7 +395,13 @@ QString inputReadInPart(const Log &log, const StreamLengths &stated, const Strea
         }
         return std::nullopt;
     };
-    std::optional<std::pair<double, double>> shortest; // written, stated
+    struct Shortfall
+    {
+        double written;
+        double stated;
+        double beyondAllowed;
+    };
+    std::optional<Shortfall> shortest;
     for (const auto &[index, kind] : log.exportedStreams()) {
         const auto input = stated.constFind(index);
         if (input == stated.constEnd() || input->kind != kind)
@@ -403,13 +409,14 @@ QString inputReadInPart(const Log &log, const StreamLengths &stated, const Strea
         const std::optional<double> output = writtenOfKind(kind);
         if (!output)
             continue;
-        if (!shortest || input->seconds - *output > shortest->second - shortest->first)
-            shortest = std::pair(*output, input->seconds);
+        const double beyond = input->seconds - *output - ShortfallAllowed - input->frameSeconds;
+        if (!shortest || beyond > shortest->beyondAllowed)
+            shortest = Shortfall{*output, input->seconds, beyond};
     }
-    if (!shortest || shortest->second - shortest->first <= ShortfallAllowed)
+    if (!shortest || shortest->beyondAllowed <= 0.0)
         return QString();
     return QCoreApplication::translate("FfmpegOutput", "The file ends early: ffmpeg read %1 s of %2 s (%3)")
-        .arg(secondsText(shortest->first), secondsText(shortest->second), said);
+        .arg(secondsText(shortest->written), secondsText(shortest->stated), said);
 }
 
 } // namespace FfmpegOutput

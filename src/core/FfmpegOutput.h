@@ -21,11 +21,13 @@ enum class StreamKind { Video, Audio };
 
 // What a file states of the length of one of its streams: its kind and its
 // own length in seconds, from its first frame to the end of its last, where
-// in the file's time that stream starts does not count.
+// in the file's time that stream starts does not count; and for a video, the
+// time of one of its frames (0 when not known).
 struct StreamLength
 {
     StreamKind kind = StreamKind::Video;
     double seconds = 0.0;
+    double frameSeconds = 0.0;
     friend bool operator==(const StreamLength &, const StreamLength &) = default;
 };
 // A file's streams' lengths, by each stream's index in the file (its place
@@ -103,7 +105,10 @@ QString failureReason(const Log &log);
 QString unfinishedOutput(const Log &log);
 
 // How much shorter than its input's stated length an output's stream may
-// come out before it counts as cut short, in seconds, whatever the length.
+// come out before it counts as cut short, in seconds, whatever the length; a
+// video may also lose the time of one of the input's frames (its last one
+// when ffmpeg changes the frame rate: a time-lapse of one frame a second
+// written as MPEG-1 at 5).
 inline constexpr double ShortfallAllowed = 0.25;
 
 // What says that ffmpeg read its input only in part, for the end of the
@@ -124,7 +129,7 @@ QString readInPartEvidence(const Log &log, const QString &cutShort);
 // without a word. Such an output fails when there is evidence of it
 // (readInPartEvidence) and one of the streams it exports (its video and the
 // audio ffmpeg picked) was written clearly shorter (by more than
-// ShortfallAllowed) than the input states that stream's length. stated is
+// ShortfallAllowed, and a video's frame) than the input states its length. stated is
 // empty for inputs whose length is only measured (MPEG-TS, MPEG-PS), which
 // are exported as far as they can be read; written holds the output's
 // streams as the written file states them. Inputs with a few damaged

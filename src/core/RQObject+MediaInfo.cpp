@@ -14,8 +14,9 @@
 
 namespace {
 
-// A number of milliseconds from the analysis, none when it gives none.
-std::optional<double> milliseconds(const std::optional<QString> &text)
+// A number from the analysis (milliseconds, frames a second), none when it
+// gives none.
+std::optional<double> numberFrom(const std::optional<QString> &text)
 {
     bool ok = false;
     const double value = text.value_or(QString()).trimmed().toDouble(&ok);
@@ -44,12 +45,13 @@ FfmpegOutput::StreamLengths RQObject::streamLengthsIn(const MediaInfoWrapper &me
             // duration) or start with an empty stretch (the stream starting
             // late), which is not the stream's. A camera's timecode (its
             // Delay) is no part of it either.
-            double duration = milliseconds(info(QStringLiteral("Duration"))).value_or(0.0);
-            const double media = milliseconds(info(QStringLiteral("Source_Duration"))).value_or(0.0);
+            double duration = numberFrom(info(QStringLiteral("Duration"))).value_or(0.0);
+            const double media = numberFrom(info(QStringLiteral("Source_Duration"))).value_or(0.0);
             if (media > 0)
                 duration = std::min(duration, media);
+            const double rate = video ? numberFrom(info(QStringLiteral("FrameRate"))).value_or(0.0) : 0.0;
             if (ok && duration > 0)
-                lengths.insert(index, {kind, duration / 1000.0});
+                lengths.insert(index, {kind, duration / 1000.0, rate > 0 ? 1.0 / rate : 0.0});
         }
     }
     return lengths;
@@ -83,7 +85,7 @@ void RQObject::populateDataWithPath(const QString &path, MediaInfoWrapper &media
         const std::int64_t height = leadingInteger(mediaInfo.getVideoInfo(0, QStringLiteral("Height")).value_or(QString()));
         m_rotation = leadingInteger(mediaInfo.getVideoInfo(0, QStringLiteral("Rotation")).value_or(QString()));
         if (width > 0 && height > 0) {
-            const double ms = milliseconds(mediaInfo.getGeneralInfo(0, QStringLiteral("Duration"))).value_or(0.0);
+            const double ms = numberFrom(mediaInfo.getGeneralInfo(0, QStringLiteral("Duration"))).value_or(0.0);
             m_duration = MovieTime::fromMilliseconds(ms > 0 ? std::int64_t(ms) : 0);
             const std::int64_t quarterTurns = ((m_rotation % 360) + 360) % 360;
             const bool sideways = quarterTurns == 90 || quarterTurns == 270;

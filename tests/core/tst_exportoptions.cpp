@@ -539,6 +539,15 @@ private Q_SLOTS:
                                                        << "The file ends early: ffmpeg read 9.7 s of 10.0 s " + partialReason;
         QTest::newRow("sound just inside the margin") << mp4 + partialFile << out(10.0, 10.0) << out(10.0, 9.76) << "" << "";
 
+        // A video may also lose the time of one of its frames: 1.25 s at one
+        // frame a second.
+        const Lengths timeLapse{{0, {StreamKind::Video, 20.0, 1.0}}};
+        QTest::newRow("one frame a second, just inside the margin and a frame")
+            << mp4 + damaged << timeLapse << Lengths{{0, video(18.76)}} << "" << "";
+        QTest::newRow("one frame a second, just outside the margin and a frame")
+            << mp4 + damaged << timeLapse << Lengths{{0, video(18.74)}} << ""
+            << "The file ends early: ffmpeg read 18.7 s of 20.0 s ([h264] error while decoding MB 2 7, bytestream -5)";
+
         // Read whole.
         QTest::newRow("whole, damaged packets") << mp4 + damaged << out(10.0, 10.0) << out(10.0, 10.01) << "" << "";
         // ffmpeg's last progress line trails the end by up to three frames.
