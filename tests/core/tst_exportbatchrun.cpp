@@ -509,6 +509,9 @@ private Q_SLOTS:
         QTest::newRow("a timecode track, damaged") << "camera.mov" << clip(4) + QStringList{"-timecode", "10:00:00:00"}
                                                    << "damage" << "mp4" << "";
         QTest::newRow("one frame a second, damaged") << "time-lapse 1.mp4" << slow(1, 20) << "damage" << "mp4" << "";
+        // MPEG-1 has no such frame rate: ffmpeg writes it at 5, and the last
+        // frame's second is not all written.
+        QTest::newRow("one frame a second, damaged, to MPEG-1") << "time-lapse.mp4" << slow(1, 20) << "damage" << "mpg" << "";
         QTest::newRow("two frames a second, damaged") << "time-lapse 2.mp4" << slow(2, 20) << "damage" << "mkv" << "";
         QTest::newRow("four frames a second, damaged") << "screen 4.mp4" << slow(4, 20) << "damage" << "mp4" << "";
         QTest::newRow("B-frames, damaged")
@@ -624,7 +627,9 @@ private Q_SLOTS:
         }
         QVERIFY(TestFiles::write(input, bytes));
 
-        const qint64 option = format == QLatin1String("mkv") ? ExportOptionMkv : ExportOptionMp4;
+        const qint64 option = format == QLatin1String("mkv") ? ExportOptionMkv
+            : format == QLatin1String("mpg")                 ? ExportOptionMpg
+                                                             : ExportOptionMp4;
         const QStringList arguments = ArrayExtensions::argumentsForAvailableEncoders(
                                           ArrayExtensions::argumentsFromExportOption(option), {QStringLiteral("aac")})
             + QStringList{"-vf", "format=yuv420p"};
