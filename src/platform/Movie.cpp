@@ -422,7 +422,7 @@ void Movie::stop()
     if (m_rate == 0.0f)
         return;
     setPause(true);
-    if (m_handle && m_loaded && !m_fileEnded && m_pending == Pending::None) {
+    if (m_handle && m_loaded && m_pending == Pending::None) {
         // Settle on the frame where playback stopped.
         m_pending = Pending::Seek;
         m_adoptLanding = true;
