@@ -239,7 +239,6 @@ private Q_SLOTS:
         const QString path = Fixtures::directory() + QStringLiteral("/ending-%1.mp4").arg(QTest::currentDataTag());
         QFile::remove(path);
         QVERIFY(QFile::copy(Fixtures::plainClip(), path));
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
         const bool beforeLoading = ending != QLatin1String("stopped");
         // A movie made for a view loads when the view takes it: here, when
         // it is told to play without a picture.
@@ -288,7 +287,7 @@ private Q_SLOTS:
             QCOMPARE(mpv_command(movie->mpvHandle(), command), 0);
         }
 
-        // It lands where it stood, and never loads.
+        // It lands on the time it reported, and the file never loads.
         QTRY_VERIFY_WITH_TIMEOUT(movie->hasLanded(), 5000);
         QCOMPARE(movie->currentTime().timeValue, expected);
         QCOMPARE(movie->rate(), 0.0f);
