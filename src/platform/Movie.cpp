@@ -351,6 +351,10 @@ void Movie::seekSeconds(double seconds, double frame, bool adopt)
     ++m_seekSerial;
     if (!m_handle)
         return;
+    if (m_fileEnded) {
+        m_pending = Pending::None;
+        return;
+    }
     if (!m_loaded) {
         m_seekAfterLoad = true;
         return;
@@ -389,7 +393,7 @@ void Movie::setRate(float rate)
         stop();
         return;
     }
-    if (m_rate == rate)
+    if (m_rate == rate || m_fileEnded) // the file gone, nothing is left to play
         return;
     if (m_rate == 0.0f) {
         const double end = durationSeconds();
@@ -474,8 +478,9 @@ void Movie::stepForward()
     if (knownRate && shown >= lastFrameSeconds() - timeSlack())
         return;
     const double predicted = knownRate ? frameFromShown(1) : m_time;
-    if (!m_loaded || m_pending == Pending::Seek) {
-        // A seek still under way: go to the frame after it by a seek of its own.
+    if (!m_loaded || m_fileEnded || m_pending == Pending::Seek) {
+        // A seek still under way (or no file to step in): go to the frame
+        // after it by a seek of its own.
         seekSeconds(predicted, predicted, true);
         return;
     }
@@ -535,7 +540,7 @@ void Movie::stepBackward()
     const bool clockOnShownFrame = m_pending == Pending::None && m_landing == Landing::None && !m_atEnd
                                    && !m_eofReached && m_mpvTime <= lastFrameSeconds() + timeSlack();
     const bool onLastFrame = shownFrame() >= lastFrameSeconds() - timeSlack();
-    if (!m_loaded || !clockOnShownFrame || onLastFrame) {
+    if (!m_loaded || m_fileEnded || !clockOnShownFrame || onLastFrame) {
         seekSeconds(predicted, predicted, true);
         return;
     }
@@ -686,9 +691,13 @@ void Movie::handleEvent(const mpv_event &event)
         const auto *end = static_cast<const mpv_event_end_file *>(event.data);
         if (end && end->reason == MPV_END_FILE_REASON_ERROR)
             qCWarning(lcMovie, "%s: %s", qPrintable(m_path), mpv_error_string(end->error));
-        // Nothing under way lands once the file is gone.
-        if (m_landing != Landing::None)
-            landingCommandDone(false);
+        // Nothing under way lands once the file is gone, nor does a seek
+        // waiting for the file to load: each stands where it was reported.
+        m_fileEnded = true;
+        m_landing = Landing::None;
+        m_pending = Pending::None;
+        m_seekAfterLoad = false;
+        m_stepsQueued = 0;
         if (m_rate != 0.0f)
             reachEnd();
         break;

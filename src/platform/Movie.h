@@ -29,7 +29,9 @@ struct mpv_event;
 //    and when the picture has settled on its frame, currentTime() takes
 //    that frame's time;
 //  - reaching the end while playing stops the movie, reports the rate change
-//    and then the end (didEnd), once.
+//    and then the end (didEnd), once;
+//  - once libmpv lets go of the file (it cannot read it), the movie no longer
+//    plays, and seeks and steps land at once on the time they report.
 // All of it runs on the thread that made the movie (the main thread).
 class Movie : public QObject, public std::enable_shared_from_this<Movie>
 {
@@ -82,7 +84,8 @@ public:
 
     MovieTime currentTime() const;
     // False from a seek or a frame step until the picture has settled on its
-    // frame and currentTime() reports that frame.
+    // frame and currentTime() reports that frame, or libmpv has let go of the
+    // file.
     bool hasLanded() const { return m_pending == Pending::None && !m_seekAfterLoad; }
     // Seeks to the time (any time scale), clamped to the movie.
     void setCurrentTime(const MovieTime &time);
@@ -192,6 +195,9 @@ private:
     bool m_loadRequested = false;
     bool m_rendererReady = false;
     bool m_seekAfterLoad = false;
+    // libmpv has let go of the file (it could not load it, or stopped
+    // playing it): nothing shows any more, and seeks and steps land at once.
+    bool m_fileEnded = false;
 
     float m_rate = 0.0f;
     float m_volume = 1.0f;

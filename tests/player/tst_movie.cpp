@@ -6,6 +6,7 @@
 #include "platform/MovieView.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -209,6 +210,106 @@ private Q_SLOTS:
         QCOMPARE(movie->currentTime().seconds(), 1.0);
         movie->stepForward();
         QCOMPARE(movie->currentTime().timeValue, units(*movie, 1.04));
+    }
+
+    // libmpv ends the file while a seek or step is under way: it lands where
+    // it stands, at once, and so does every seek and step after it.
+    void fileEndsUnderASeek_data()
+    {
+        QTest::addColumn<QString>("ending"); // how libmpv comes to end the file
+        QTest::addColumn<QString>("action"); // what is under way then
+
+        // The file is damaged after it opened and before libmpv reads it:
+        // libmpv fails to load it (an error).
+        for (const char *damage : {"emptied", "cut in half", "overwritten"})
+            QTest::addRow("%s before loading, seek", damage) << damage << "seek";
+        QTest::newRow("emptied before loading, step forward") << "emptied" << "step forward";
+        QTest::newRow("emptied before loading, step backward") << "emptied" << "step backward";
+        // A loaded file that libmpv stops playing.
+        for (const char *action : {"seek", "step forward", "step backward"})
+            QTest::addRow("stopped while loaded, %s", action) << "stopped" << action;
+    }
+
+    void fileEndsUnderASeek()
+    {
+        QFETCH(QString, ending);
+        QFETCH(QString, action);
+
+        // A copy of its own, as it gets damaged.
+        const QString path = Fixtures::directory() + QStringLiteral("/ending-%1.mp4").arg(QTest::currentDataTag());
+        QFile::remove(path);
+        QVERIFY(QFile::copy(Fixtures::plainClip(), path));
+        const bool beforeLoading = ending != QLatin1String("stopped");
+        // A movie made for a view loads when the view takes it: here, when
+        // it is told to play without a picture.
+        MoviePtr movie = beforeLoading ? Movie::movieWithFile(path, Movie::Output::View) : open(path);
+        QVERIFY(movie);
+        QCOMPARE(movie->isLoaded(), !beforeLoading);
+        QSignalSpy loaded(movie.get(), &Movie::loaded);
+
+        const std::int64_t frame = units(*movie, 0.04);
+        movie->setCurrentTime(MovieTime{25 * frame, movie->timeScale(), MovieTime::None});
+        if (!beforeLoading)
+            QVERIFY(TestMovies::waitForLanding(*movie));
+        std::int64_t expected = 0;
+        if (action == QLatin1String("seek")) {
+            movie->setCurrentTime(MovieTime{40 * frame, movie->timeScale(), MovieTime::None});
+            expected = 40 * frame;
+        } else if (action == QLatin1String("step forward")) {
+            movie->stepForward();
+            expected = 26 * frame;
+        } else {
+            movie->stepBackward();
+            expected = 24 * frame;
+        }
+        QCOMPARE(movie->currentTime().timeValue, expected);
+        QVERIFY(!movie->hasLanded());
+
+        if (beforeLoading) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            const qint64 size = file.size();
+            if (ending == QLatin1String("emptied")) {
+                QVERIFY(file.resize(0));
+            } else if (ending == QLatin1String("cut in half")) {
+                QVERIFY(file.resize(size / 2)); // its index is written last: it goes
+            } else {
+                QByteArray garbage(size, '\0');
+                for (qint64 i = 0; i < size; ++i)
+                    garbage[i] = char((i * 7919) >> 3);
+                QCOMPARE(file.write(garbage), size);
+            }
+            file.close();
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^.*/ending-.*: ")));
+            movie->dropVideoOutput();
+        } else {
+            const char *command[] = {"stop", nullptr};
+            QCOMPARE(mpv_command(movie->mpvHandle(), command), 0);
+        }
+
+        // It lands on the time it reported, and the file never loads.
+        QTRY_VERIFY_WITH_TIMEOUT(movie->hasLanded(), 5000);
+        QCOMPARE(movie->currentTime().timeValue, expected);
+        QCOMPARE(movie->rate(), 0.0f);
+        // Later seeks and steps land at once: nothing is left to show them.
+        movie->setCurrentTime(MovieTime{10 * frame, movie->timeScale(), MovieTime::None});
+        QCOMPARE(movie->currentTime().timeValue, 10 * frame);
+        QVERIFY(movie->hasLanded());
+        movie->stepForward();
+        QCOMPARE(movie->currentTime().timeValue, 11 * frame);
+        QVERIFY(movie->hasLanded());
+        movie->stepBackward();
+        QCOMPARE(movie->currentTime().timeValue, 10 * frame);
+        QVERIFY(movie->hasLanded());
+        QTest::qWait(100);
+        QVERIFY(movie->hasLanded());
+        QCOMPARE(movie->currentTime().timeValue, 10 * frame);
+        QCOMPARE(loaded.count(), 0);
+        // Nor does it play.
+        QSignalSpy rate(movie.get(), &Movie::rateDidChange);
+        movie->play();
+        QCOMPARE(movie->rate(), 0.0f);
+        QCOMPARE(rate.count(), 0);
     }
 
     void frameSteps()
