@@ -6,8 +6,6 @@
 #include <QMetaObject>
 #include <QTimer>
 
-#include <csignal>
-
 TaskWrapper::TaskWrapper(TaskWrapperController *controller, const QStringList &arguments, QObject *parent)
     : QObject(parent)
     , m_controller(controller)
@@ -41,7 +39,7 @@ void TaskWrapper::startProcess()
     m_task->setProcessChannelMode(QProcess::MergedChannels);
     m_task->setStandardInputFile(QProcess::nullDevice());
     // The child never outlives this program, however it ends.
-    ChildProcess::endWithParent(*m_task);
+    ChildProcess::endWithParentInOwnGroup(*m_task);
     connect(m_task, &QProcess::readyReadStandardOutput, this, &TaskWrapper::getData);
     connect(m_task, &QProcess::finished, this, &TaskWrapper::taskTerminated);
     connect(m_task, &QProcess::errorOccurred, this, &TaskWrapper::taskFailed);
@@ -151,17 +149,13 @@ void TaskWrapper::cancelProcess()
         return;
     }
     // The whole group: a wrapper's child as well as the wrapper.
-    if (!m_group.signal(SIGTERM))
-        m_task->terminate();
+    ChildProcess::terminate(*m_task, m_group);
     if (!m_killTimer) {
         m_killTimer = new QTimer(this);
         m_killTimer->setSingleShot(true);
-        connect(m_killTimer, &QTimer::timeout, this, [this] {
-            if (isRunning() || m_group.hasMembers())
-                m_group.signal(SIGKILL);
-            if (isRunning())
-                m_task->kill();
-        });
+        // Does not wait: the end is reported once QProcess has seen the
+        // child go and nothing of its group runs any more.
+        connect(m_killTimer, &QTimer::timeout, this, [this] { ChildProcess::kill(*m_task, m_group); });
     }
     m_killTimer->start(m_killTimeout);
 }

@@ -97,7 +97,7 @@ int remainingMs(const QDeadlineTimer &deadline)
 
 } // namespace
 
-void endWithParent(QProcess &process)
+void endWithParentInOwnGroup(QProcess &process)
 {
     const pid_t parent = ::getpid();
     process.setChildProcessModifier([parent] {
@@ -150,13 +150,26 @@ bool Group::waitUntilEmpty(int msecs) const
     return true;
 }
 
-void terminateAndWait(QProcess &process, const Group &group, int msecs)
+void terminate(QProcess &process, const Group &group)
+{
+    if (!group.signal(SIGTERM) && process.state() != QProcess::NotRunning)
+        process.terminate();
+}
+
+void kill(QProcess &process, const Group &group)
 {
     const bool childRuns = process.state() != QProcess::NotRunning;
-    if (!childRuns && !group.hasMembers())
+    if (childRuns || group.hasMembers())
+        group.signal(SIGKILL);
+    if (childRuns)
+        process.kill();
+}
+
+void terminateAndWait(QProcess &process, const Group &group, int msecs)
+{
+    if (process.state() == QProcess::NotRunning && !group.hasMembers())
         return;
-    if (!group.signal(SIGTERM) && childRuns)
-        process.terminate();
+    terminate(process, group);
     const QDeadlineTimer deadline(msecs);
     if (process.state() != QProcess::NotRunning)
         process.waitForFinished(remainingMs(deadline));
@@ -167,13 +180,9 @@ void terminateAndWait(QProcess &process, const Group &group, int msecs)
 
 void killAndWait(QProcess &process, const Group &group)
 {
-    const bool childRuns = process.state() != QProcess::NotRunning;
-    if (childRuns || group.hasMembers())
-        group.signal(SIGKILL);
-    if (childRuns) {
-        process.kill();
+    kill(process, group);
+    if (process.state() != QProcess::NotRunning)
         process.waitForFinished(ResistingKillMs);
-    }
     group.waitUntilEmpty(ResistingKillMs);
 }
 

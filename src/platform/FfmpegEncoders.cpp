@@ -14,7 +14,6 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include <csignal>
 #include <optional>
 #include <utility>
 
@@ -66,15 +65,11 @@ void endQuestion(const Question &question, bool wait)
     process->disconnect();
     if (wait) {
         ChildProcess::killAndWait(*process, question.group);
-    } else {
-        if (process->state() != QProcess::NotRunning || question.group.hasMembers())
-            question.group.signal(SIGKILL);
-        if (process->state() != QProcess::NotRunning)
-            process->kill();
-    }
-    if (wait)
         delete process;
-    else if (process->state() == QProcess::NotRunning)
+        return;
+    }
+    ChildProcess::kill(*process, question.group);
+    if (process->state() == QProcess::NotRunning)
         process->deleteLater();
     else
         QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
@@ -213,7 +208,7 @@ void askEncoders(const QString &ffmpegPath, QObject *context, const std::functio
     };
     process->setProcessChannelMode(QProcess::MergedChannels);
     process->setStandardInputFile(QProcess::nullDevice());
-    ChildProcess::endWithParent(*process);
+    ChildProcess::endWithParentInOwnGroup(*process);
     QObject::connect(process, &QProcess::finished, process, [done] { done(true); });
     QObject::connect(process, &QProcess::errorOccurred, process, [done](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)

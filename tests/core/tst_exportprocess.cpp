@@ -261,6 +261,52 @@ private Q_SLOTS:
         QVERIFY(!task.isRunning());
     }
 
+    // Cancelling and terminating ask first (SIGTERM, so that ffmpeg can close
+    // its files) and kill only what does not end by itself in time: the
+    // child's handler for SIGTERM runs, also under a wrapper. The child
+    // writes nothing after "ready": once the wrapper is gone, the pipe is
+    // closed, and a write (the shell telling that sleep was terminated) would
+    // end it with SIGPIPE.
+    void askedToEndBeforeKilled_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<bool>("wrapped");
+        QTest::newRow("cancelled") << "cancel" << false;
+        QTest::newRow("cancelled, wrapped") << "cancel" << true;
+        QTest::newRow("terminated") << "terminate" << false;
+        QTest::newRow("terminated, wrapped") << "terminate" << true;
+    }
+
+    void askedToEndBeforeKilled()
+    {
+        QFETCH(QString, ending);
+        QFETCH(bool, wrapped);
+        QTemporaryDir dir;
+        const QString marker = dir.filePath(QStringLiteral("asked"));
+        const QString child = dir.filePath(QStringLiteral("child.sh"));
+        QVERIFY(TestFiles::write(child, QStringLiteral("trap 'echo asked > \"%1\"; exit 0' TERM\n"
+                                                       "echo ready\n"
+                                                       "exec >/dev/null 2>&1\n"
+                                                       "while :; do sleep 0.05; done\n")
+                                            .arg(marker)
+                                            .toUtf8()));
+        Recorder recorder;
+        const QString script = wrapped ? QStringLiteral("sh '%1'; exit $?") : QStringLiteral("exec sh '%1'");
+        TaskWrapper task(&recorder, shell(script.arg(child)));
+        task.setKillTimeout(3000);
+        QSignalSpy exited(&task, &TaskWrapper::exited);
+        task.startProcess();
+        QTRY_COMPARE(recorder.joined(), QStringLiteral("ready\n"));
+        if (ending == QLatin1String("cancel")) {
+            task.cancelProcess();
+            QTRY_COMPARE_WITH_TIMEOUT(exited.count(), 1, 30000);
+        } else {
+            task.terminateAndWait(3000);
+        }
+        QVERIFY(!task.isRunning());
+        QVERIFY(QFileInfo::exists(marker));
+    }
+
     void cancelBeforeTheStartFailureArrives()
     {
         Recorder recorder;
