@@ -87,8 +87,11 @@ QString ExportBatch::makeTemporaryOutput(const QString &outputPath, QString *err
 
 QString ExportBatch::folderGone(const QString &folder)
 {
-    if (QFileInfo(folder.isEmpty() ? QStringLiteral("/") : folder).isDir())
+    const QFileInfo info(folder.isEmpty() ? QStringLiteral("/") : folder);
+    if (info.isDir())
         return QString();
+    if (info.exists())
+        return tr("The output folder \"%1\" is now a file, not a folder.").arg(folder);
     return tr("The output folder \"%1\" no longer exists.").arg(folder);
 }
 

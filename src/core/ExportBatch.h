@@ -103,7 +103,8 @@ public:
     // "/out/.clip(converted).part-1A2B3C4D.mov", within the folder's longest
     // name. Empty, with the reason, when it cannot be made.
     static QString makeTemporaryOutput(const QString &outputPath, QString *error);
-    // "The output folder ... no longer exists." when it does not; else empty.
+    // Why the folder can no longer take the outputs: it no longer exists, or
+    // a file has its name. Empty when it is a folder.
     static QString folderGone(const QString &folder);
     // Gives the finished temporary file the output's name. Without replace, a
     // file that has that name meanwhile is kept and the move fails.

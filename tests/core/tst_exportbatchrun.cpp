@@ -865,6 +865,50 @@ private Q_SLOTS:
                  QString(expected).replace(QLatin1Char('@'), root.path()));
     }
 
+    // A file where the output folder should be is called a file, not a
+    // missing folder: by the check before the export (export-bench does not
+    // start), and by the batch when it finds it there.
+    void outputFolderThatIsAFile_data()
+    {
+        QTest::addColumn<QString>("folder"); // in a folder holding the file "file" and a link "link" to it
+        QTest::addColumn<QString>("problem"); // "@" stands for the folder they are in
+        QTest::addColumn<QString>("batch");
+        QTest::newRow("a file") << "file" << "\"@/file\" is a file, not a folder. Choose a folder."
+                                << "The output folder \"@/file\" is now a file, not a folder.";
+        QTest::newRow("a link to a file") << "link" << "\"@/link\" is a file, not a folder. Choose a folder."
+                                          << "The output folder \"@/link\" is now a file, not a folder.";
+        QTest::newRow("in a file") << "file/sub"
+                                   << "The folder \"@/file/sub\" does not exist: \"@/file\" is a file, not a folder."
+                                   << "The output folder \"@/file/sub\" no longer exists.";
+    }
+
+    void outputFolderThatIsAFile()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, problem);
+        QFETCH(QString, batch);
+        QTemporaryDir root;
+        const QString file = QDir(root.path()).filePath(QStringLiteral("file"));
+        QVERIFY(TestFiles::write(file, "keep"));
+        QVERIFY(QFile::link(file, QDir(root.path()).filePath(QStringLiteral("link"))));
+        const QString path = QDir(root.path()).filePath(folder);
+        problem.replace(QLatin1Char('@'), root.path());
+        QCOMPARE(ExportChecks::outputFolderProblem(path), problem);
+        QString error;
+        QVERIFY(ExportBatch::makeTemporaryOutput(QDir(path).filePath(QStringLiteral("x.mov")), &error).isEmpty());
+        QCOMPARE(error, batch.replace(QLatin1Char('@'), root.path()));
+
+        QProcess bench;
+        bench.start(QStringLiteral(EXPORT_BENCH_EXECUTABLE),
+                    {"--option", "0", "--out", path, smallClip(QStringLiteral("one.mp4"))});
+        QVERIFY(bench.waitForFinished(60000));
+        QCOMPARE(bench.exitCode(), 2);
+        const QString printed = QString::fromUtf8(bench.readAllStandardError());
+        QVERIFY2(printed.contains(problem), qPrintable(printed));
+        QCOMPARE(TestFiles::text(file), QStringLiteral("keep"));
+        QCOMPARE(TestFiles::entries(root.path()), (QStringList{"file", "link"}));
+    }
+
     // A batch that does not start leaves nothing behind in the temporary
     // folder, export-bench's settings included, and says why.
     void benchRefusals_data()
@@ -926,6 +970,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("after");    // what the stand-in does once it has written
         QTest::addColumn<QString>("reason");   // of each item; %1 the folder
         QTest::newRow("removed") << "rm -r \"$(dirname \"$last\")\"" << "The output folder \"%1\" no longer exists.";
+        QTest::newRow("replaced by a file") << "rm -r \"$(dirname \"$last\")\"; printf x > \"$(dirname \"$last\")\""
+                                            << "The output folder \"%1\" is now a file, not a folder.";
         QTest::newRow("removed and made again")
             << "rm -r \"$(dirname \"$last\")\"; mkdir \"$(dirname \"$last\")\""
             << "The output folder \"%1\" was removed during the export.";
