@@ -577,6 +577,75 @@ private Q_SLOTS:
         }
     }
 
+    // A file queued under a video's name that holds no video fails before
+    // ffmpeg runs, and says so; sound alone is still converted. Through
+    // export-bench, with the real ffmpeg.
+    void filesWithoutVideo_data()
+    {
+        QTest::addColumn<QString>("made");   // the name ffmpeg writes it under (its extension picks the format)
+        QTest::addColumn<QStringList>("making");
+        QTest::addColumn<QString>("queued"); // the name it is queued under
+        QTest::addColumn<int>("option");
+        QTest::addColumn<QString>("reason"); // empty: exported, with its sound
+        const QStringList picture{"-f", "lavfi", "-i", "testsrc=size=160x120", "-frames:v", "1"};
+        const QStringList sound{"-f", "lavfi", "-i", "sine=duration=1"};
+        QTest::newRow("PNG named .mov") << "picture.png" << picture << "picture.mov" << int(ExportOptionMov)
+                                        << "The file holds no video (its format is PNG).";
+        // An encoder that takes the picture would make a one-frame video of it.
+        QTest::newRow("JPEG named .avi, to AVI") << "photo.jpg" << picture << "photo.avi" << int(ExportOptionAvi)
+                                                 << "The file holds no video (its format is JPEG).";
+        QTest::newRow("subtitles alone") << "words.mkv" << QStringList{"-i", "%subtitle"} << "words.mkv"
+                                         << int(ExportOptionMp4) << "The file holds no video (its format is Matroska).";
+        QTest::newRow("sound alone, mp4") << "sound.mp4" << sound + QStringList{"-c:a", "aac"} << "sound.mp4"
+                                          << int(ExportOptionMov) << "";
+        QTest::newRow("sound alone, PCM in mov") << "pcm.mov" << sound + QStringList{"-c:a", "pcm_s16le"} << "pcm.mov"
+                                                 << int(ExportOptionMp4) << "";
+    }
+
+    void filesWithoutVideo()
+    {
+        QFETCH(QString, made);
+        QFETCH(QStringList, making);
+        QFETCH(QString, queued);
+        QFETCH(int, option);
+        QFETCH(QString, reason);
+        QTemporaryDir files;
+        QTemporaryDir out;
+        QTemporaryDir kept;
+        if (making.contains(QLatin1String("%subtitle"))) {
+            const QString cue = QDir(files.path()).filePath(QStringLiteral("cue.srt"));
+            QVERIFY(TestFiles::write(cue, "1\n00:00:00,000 --> 00:00:02,000\nwords\n"));
+            making.replace(making.indexOf(QLatin1String("%subtitle")), cue);
+        }
+        const QString input = QDir(files.path()).filePath(queued);
+        const QString written = QDir(kept.path()).filePath(made);
+        QString error;
+        QVERIFY2(Fixtures::runFfmpeg(making + QStringList{written}, &error), qPrintable(error));
+        QVERIFY(QFile::rename(written, input));
+
+        const QString commands = QDir(kept.path()).filePath(QStringLiteral("commands.sh"));
+        QProcess bench;
+        bench.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        bench.start(QStringLiteral(EXPORT_BENCH_EXECUTABLE), {"--option", QString::number(option), "--out", out.path(),
+                                                              "--commands", commands, input});
+        QVERIFY(bench.waitForFinished(120000));
+        QCOMPARE(bench.exitStatus(), QProcess::NormalExit);
+        const QStringList fields = QString::fromUtf8(bench.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0)
+                                       .split(QLatin1Char('\t'));
+        QVERIFY2(fields.size() >= 4, qPrintable(fields.join(QLatin1Char('|'))));
+        if (reason.isEmpty()) {
+            QVERIFY2(bench.exitCode() == 0, qPrintable(fields.join(QLatin1Char('|'))));
+            QVERIFY(Fixtures::runFfmpeg({"-i", fields.at(1), "-map", "0:a", "-f", "null", "-"}));
+            QCOMPARE(TestFiles::entries(out.path()), QStringList{PathExtensions::lastPathComponent(fields.at(1))});
+            return;
+        }
+        QCOMPARE(bench.exitCode(), 1);
+        QCOMPARE(fields.value(2), QStringLiteral("-1"));
+        QCOMPARE(fields.value(4), reason);
+        QCOMPARE(TestFiles::text(commands), QString()); // ffmpeg never ran
+        QCOMPARE(TestFiles::entries(out.path()), QStringList());
+    }
+
     void cancelAndTerminate_data()
     {
         QTest::addColumn<bool>("terminate");
