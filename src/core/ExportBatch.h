@@ -24,7 +24,8 @@ class TaskWrapper;
 // temporary file is deleted and whatever had the output's name stays as it
 // was. Before each item the file is looked at again: when it changed since it
 // was analysed it is analysed afresh, and an item that is no longer a video
-// fails.
+// fails, as does one that the analysis reads as holding neither video nor
+// sound (an image named as a video).
 //
 // The owner builds each item's command (commandBuilder), asks its questions
 // before the batch and shows the results; it hears of the batch through the
@@ -104,8 +105,14 @@ public:
     // "/out/.clip(converted).part-1A2B3C4D.mov", within the folder's longest
     // name. Empty, with the reason, when it cannot be made.
     static QString makeTemporaryOutput(const QString &outputPath, QString *error);
-    // "The output folder ... no longer exists." when it does not; else empty.
+    // Why the folder can no longer take the outputs: it no longer exists, or
+    // a file has its name. Empty when it is a folder.
     static QString folderGone(const QString &folder);
+    // "The file holds no video (its format is PNG)." for a file in which the
+    // analysis finds streams, none of them video or sound (an image,
+    // subtitles alone); empty for any other file, also one in which it finds
+    // nothing (a file it cannot read).
+    static QString noVideoIn(const QString &path, MediaInfoWrapper &mediaInfo);
     // Gives the finished temporary file the output's name. Without replace, a
     // file that has that name meanwhile is kept and the move fails.
     static bool commitOutput(const QString &temporaryPath, const QString &outputPath, bool replace, QString *error);
@@ -129,8 +136,9 @@ Q_SIGNALS:
 private:
     void startExporting();
     void workFile();
-    // Why the item's file can no longer be exported; empty when it can (the
-    // job's item is then the file as it is now).
+    // Why the item's file can no longer be exported, or holds no video;
+    // empty when it can be exported (the job's item is then the file as it
+    // is now).
     QString recheckItem(Job &job);
     // Measures the written output off this thread; outputMeasured follows.
     void measureOutput();

@@ -55,6 +55,22 @@ QString undecodableFolder(const QString &path)
     return QString();
 }
 
+// The nearest path above that exists, when it is not a folder (a file in
+// place of one of the folders above); empty otherwise.
+QString fileAbove(const QString &path)
+{
+    QString above = QFileInfo(path).absoluteFilePath();
+    while (true) {
+        const QString parent = PathExtensions::deletingLastPathComponent(above);
+        if (parent.isEmpty() || parent == above)
+            return QString();
+        above = parent;
+        const QFileInfo info(above);
+        if (info.exists())
+            return info.isDir() ? QString() : above;
+    }
+}
+
 } // namespace
 
 QString ExportChecks::canonicalPath(const QString &path)
@@ -187,6 +203,11 @@ QString ExportChecks::outputFolderProblem(const QString &folder)
             return tr("The name of the folder \"%1\" is not valid UTF-8, so it cannot be handed to ffmpeg. "
                       "Rename it, or choose another folder.")
                 .arg(undecodable);
+        if (info.exists())
+            return tr("\"%1\" is a file, not a folder. Choose a folder.").arg(folder);
+        const QString file = fileAbove(folder);
+        if (!file.isEmpty())
+            return tr("The folder \"%1\" does not exist: \"%2\" is a file, not a folder.").arg(folder, file);
         return tr("The folder \"%1\" does not exist.").arg(folder);
     }
     if (!info.isWritable())

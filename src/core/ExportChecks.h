@@ -50,8 +50,9 @@ public:
     // The same under the limit given.
     static QString nameTooLong(const QString &outputPath, NameLimit limit);
 
-    // Why no output can be written in the folder: it does not exist, its
-    // name (or the name of a folder above it) is not valid UTF-8, or it
-    // cannot be written to. Empty when it can.
+    // Why no output can be written in the folder: it does not exist, it is
+    // a file (or a file stands in place of a folder above it), its name (or
+    // the name of a folder above it) is not valid UTF-8, or it cannot be
+    // written to. Empty when it can.
     static QString outputFolderProblem(const QString &folder);
 };

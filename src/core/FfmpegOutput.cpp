@@ -166,12 +166,16 @@ bool mayBeInputError(const QString &line)
     return component.match(line).hasMatch() && errorWording().match(line).hasMatch();
 }
 
-// Lines that name the cause of the error ffmpeg reports after them, and say
-// more than it: "moov atom not found" comes before "Invalid data found when
-// processing input" for an MP4 whose index was never written.
-bool namesTheCause(const QString &line)
+// What a line says in plain words when it names the cause of the error
+// ffmpeg reports after it, and says more than it: "moov atom not found" comes
+// before "Invalid data found when processing input" for an MP4 whose index
+// was never written. Empty for any other line.
+QString namesTheCause(const QString &line)
 {
-    return line.contains(QLatin1String("moov atom not found"));
+    if (line.contains(QLatin1String("moov atom not found")))
+        return QCoreApplication::translate("FfmpegOutput", "The file is incomplete: its index was never written (%1)")
+            .arg(withoutAddresses(line));
+    return QString();
 }
 
 QString secondsText(double seconds)
@@ -336,8 +340,8 @@ QString failureReason(const Log &log)
         return line.contains(QLatin1String("misdetection possible"));
     });
     for (const QString &line : log.lines()) {
-        if (!guessed && namesTheCause(line))
-            return withoutAddresses(line);
+        if (const QString cause = guessed ? QString() : namesTheCause(line); !cause.isEmpty())
+            return cause;
     }
     QString reason = firstErrorLine(log.ending());
     if (reason.isEmpty())

@@ -96,7 +96,10 @@ private:
 // statistics, the stream listings and the closing "Conversion failed!";
 // "@ 0x..." addresses are dropped. When the ending has no such line, the
 // earlier lines are searched; without any, the last line that is not a
-// statistics line. Empty when ffmpeg said nothing.
+// statistics line. Empty when ffmpeg said nothing. Before all of these, a
+// line that names the cause of ffmpeg's error is told in plain words,
+// ffmpeg's after them (unless ffmpeg only guessed the input's format):
+//   "The file is incomplete: its index was never written ([mov,mp4,m4a,3gp,3g2,mj2] moov atom not found)"
 QString failureReason(const Log &log);
 
 // A line saying that the output was not finished although ffmpeg ended with

@@ -454,7 +454,8 @@ private Q_SLOTS:
                            "sine=duration=10", "-c:v", "mpeg4", "-c:a", "libmp3lame"}
             << "cut 0.5" << "mp4" << "^The file ends early: ffmpeg read [45]\\.\\d s of 10\\.0 s \\(\\[avi\\] .+\\)$";
         QTest::newRow("mp4 whose index was never written") << "no index.mp4" << clip(4) << "cut 0.5" << "mp4"
-                                                           << "^\\[mov,mp4,m4a,3gp,3g2,mj2\\] moov atom not found$";
+                                                           << "^The file is incomplete: its index was never written "
+                                                              "\\(\\[mov,mp4,m4a,3gp,3g2,mj2\\] moov atom not found\\)$";
         QTest::newRow("whole") << "whole.mp4" << clip(4) << "" << "mp4" << "";
         QTest::newRow("cut-off MPEG-TS: its length is what can be read") << "cut.ts" << clip(4) << "cut 0.5" << "mp4" << "";
         QTest::newRow("MPEG-TS recordings joined, 30 s apart") << "joined.ts" << clip(10) << "join" << "mp4" << "";
@@ -716,6 +717,75 @@ private Q_SLOTS:
             QCOMPARE(built.first()->height(), 320);
             QCOMPARE(built.first()->rotation(), 270);
         }
+    }
+
+    // A file queued under a video's name that holds no video fails before
+    // ffmpeg runs, and says so; sound alone is still converted. Through
+    // export-bench, with the real ffmpeg.
+    void filesWithoutVideo_data()
+    {
+        QTest::addColumn<QString>("made");   // the name ffmpeg writes it under (its extension picks the format)
+        QTest::addColumn<QStringList>("making");
+        QTest::addColumn<QString>("queued"); // the name it is queued under
+        QTest::addColumn<int>("option");
+        QTest::addColumn<QString>("reason"); // empty: exported, with its sound
+        const QStringList picture{"-f", "lavfi", "-i", "testsrc=size=160x120", "-frames:v", "1"};
+        const QStringList sound{"-f", "lavfi", "-i", "sine=duration=1"};
+        QTest::newRow("PNG named .mov") << "picture.png" << picture << "picture.mov" << int(ExportOptionMov)
+                                        << "The file holds no video (its format is PNG).";
+        // An encoder that takes the picture would make a one-frame video of it.
+        QTest::newRow("JPEG named .avi, to AVI") << "photo.jpg" << picture << "photo.avi" << int(ExportOptionAvi)
+                                                 << "The file holds no video (its format is JPEG).";
+        QTest::newRow("subtitles alone") << "words.mkv" << QStringList{"-i", "%subtitle"} << "words.mkv"
+                                         << int(ExportOptionMp4) << "The file holds no video (its format is Matroska).";
+        QTest::newRow("sound alone, mp4") << "sound.mp4" << sound + QStringList{"-c:a", "aac"} << "sound.mp4"
+                                          << int(ExportOptionMov) << "";
+        QTest::newRow("sound alone, PCM in mov") << "pcm.mov" << sound + QStringList{"-c:a", "pcm_s16le"} << "pcm.mov"
+                                                 << int(ExportOptionMp4) << "";
+    }
+
+    void filesWithoutVideo()
+    {
+        QFETCH(QString, made);
+        QFETCH(QStringList, making);
+        QFETCH(QString, queued);
+        QFETCH(int, option);
+        QFETCH(QString, reason);
+        QTemporaryDir files;
+        QTemporaryDir out;
+        QTemporaryDir kept;
+        if (making.contains(QLatin1String("%subtitle"))) {
+            const QString cue = QDir(files.path()).filePath(QStringLiteral("cue.srt"));
+            QVERIFY(TestFiles::write(cue, "1\n00:00:00,000 --> 00:00:02,000\nwords\n"));
+            making.replace(making.indexOf(QLatin1String("%subtitle")), cue);
+        }
+        const QString input = QDir(files.path()).filePath(queued);
+        const QString written = QDir(kept.path()).filePath(made);
+        QString error;
+        QVERIFY2(Fixtures::runFfmpeg(making + QStringList{written}, &error), qPrintable(error));
+        QVERIFY(QFile::rename(written, input));
+
+        const QString commands = QDir(kept.path()).filePath(QStringLiteral("commands.sh"));
+        QProcess bench;
+        bench.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        bench.start(QStringLiteral(EXPORT_BENCH_EXECUTABLE), {"--option", QString::number(option), "--out", out.path(),
+                                                              "--commands", commands, input});
+        QVERIFY(bench.waitForFinished(120000));
+        QCOMPARE(bench.exitStatus(), QProcess::NormalExit);
+        const QStringList fields = QString::fromUtf8(bench.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0)
+                                       .split(QLatin1Char('\t'));
+        QVERIFY2(fields.size() >= 4, qPrintable(fields.join(QLatin1Char('|'))));
+        if (reason.isEmpty()) {
+            QVERIFY2(bench.exitCode() == 0, qPrintable(fields.join(QLatin1Char('|'))));
+            QVERIFY(Fixtures::runFfmpeg({"-i", fields.at(1), "-map", "0:a", "-f", "null", "-"}));
+            QCOMPARE(TestFiles::entries(out.path()), QStringList{PathExtensions::lastPathComponent(fields.at(1))});
+            return;
+        }
+        QCOMPARE(bench.exitCode(), 1);
+        QCOMPARE(fields.value(2), QStringLiteral("-1"));
+        QCOMPARE(fields.value(4), reason);
+        QCOMPARE(TestFiles::text(commands), QString()); // ffmpeg never ran
+        QCOMPARE(TestFiles::entries(out.path()), QStringList());
     }
 
     void cancelAndTerminate_data()
@@ -1006,6 +1076,50 @@ private Q_SLOTS:
                  QString(expected).replace(QLatin1Char('@'), root.path()));
     }
 
+    // A file where the output folder should be is called a file, not a
+    // missing folder: by the check before the export (export-bench does not
+    // start), and by the batch when it finds it there.
+    void outputFolderThatIsAFile_data()
+    {
+        QTest::addColumn<QString>("folder"); // in a folder holding the file "file" and a link "link" to it
+        QTest::addColumn<QString>("problem"); // "@" stands for the folder they are in
+        QTest::addColumn<QString>("batch");
+        QTest::newRow("a file") << "file" << "\"@/file\" is a file, not a folder. Choose a folder."
+                                << "The output folder \"@/file\" is now a file, not a folder.";
+        QTest::newRow("a link to a file") << "link" << "\"@/link\" is a file, not a folder. Choose a folder."
+                                          << "The output folder \"@/link\" is now a file, not a folder.";
+        QTest::newRow("in a file") << "file/sub"
+                                   << "The folder \"@/file/sub\" does not exist: \"@/file\" is a file, not a folder."
+                                   << "The output folder \"@/file/sub\" no longer exists.";
+    }
+
+    void outputFolderThatIsAFile()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, problem);
+        QFETCH(QString, batch);
+        QTemporaryDir root;
+        const QString file = QDir(root.path()).filePath(QStringLiteral("file"));
+        QVERIFY(TestFiles::write(file, "keep"));
+        QVERIFY(QFile::link(file, QDir(root.path()).filePath(QStringLiteral("link"))));
+        const QString path = QDir(root.path()).filePath(folder);
+        problem.replace(QLatin1Char('@'), root.path());
+        QCOMPARE(ExportChecks::outputFolderProblem(path), problem);
+        QString error;
+        QVERIFY(ExportBatch::makeTemporaryOutput(QDir(path).filePath(QStringLiteral("x.mov")), &error).isEmpty());
+        QCOMPARE(error, batch.replace(QLatin1Char('@'), root.path()));
+
+        QProcess bench;
+        bench.start(QStringLiteral(EXPORT_BENCH_EXECUTABLE),
+                    {"--option", "0", "--out", path, smallClip(QStringLiteral("one.mp4"))});
+        QVERIFY(bench.waitForFinished(60000));
+        QCOMPARE(bench.exitCode(), 2);
+        const QString printed = QString::fromUtf8(bench.readAllStandardError());
+        QVERIFY2(printed.contains(problem), qPrintable(printed));
+        QCOMPARE(TestFiles::text(file), QStringLiteral("keep"));
+        QCOMPARE(TestFiles::entries(root.path()), (QStringList{"file", "link"}));
+    }
+
     // A batch that does not start leaves nothing behind in the temporary
     // folder, export-bench's settings included, and says why.
     void benchRefusals_data()
@@ -1067,6 +1181,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("after");    // what the stand-in does once it has written
         QTest::addColumn<QString>("reason");   // of each item; %1 the folder
         QTest::newRow("removed") << "rm -r \"$(dirname \"$last\")\"" << "The output folder \"%1\" no longer exists.";
+        QTest::newRow("replaced by a file") << "rm -r \"$(dirname \"$last\")\"; printf x > \"$(dirname \"$last\")\""
+                                            << "The output folder \"%1\" is now a file, not a folder.";
         QTest::newRow("removed and made again")
             << "rm -r \"$(dirname \"$last\")\"; mkdir \"$(dirname \"$last\")\""
             << "The output folder \"%1\" was removed during the export.";

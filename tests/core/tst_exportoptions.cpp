@@ -369,7 +369,8 @@ private Q_SLOTS:
         QTest::newRow("index never written")
             << banner + QStringLiteral("[mov,mp4,m4a,3gp,3g2,mj2 @ 0x556c7cf2d700] moov atom not found\n"
                                        "cut.mp4: Invalid data found when processing input\n")
-            << "[mov,mp4,m4a,3gp,3g2,mj2] moov atom not found" << false;
+            << "The file is incomplete: its index was never written ([mov,mp4,m4a,3gp,3g2,mj2] moov atom not found)"
+            << false;
         QTest::newRow("permission denied")
             << banner + QStringLiteral(
                    "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'error log.mp4':\n"
