@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -130,12 +131,27 @@ protected:
     QMimeData *createMimeDataFromSelection() const override
     {
         const QTextCursor cursor = textCursor();
+        const qsizetype start = givenPosition(cursor.selectionStart());
         auto *data = new QMimeData;
-        data->setText(m_text.mid(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()));
+        data->setText(m_text.mid(start, givenPosition(cursor.selectionEnd()) - start));
         return data;
     }
 
 private:
+    // Where a position in the document is in the given text. The document
+    // holds each paragraph's characters one for one, but one paragraph
+    // break where the text may have two characters ("\r\n").
+    qsizetype givenPosition(int position) const
+    {
+        const QTextBlock target = document()->findBlock(position);
+        qsizetype given = 0;
+        for (QTextBlock block = document()->begin(); block.isValid() && block != target; block = block.next()) {
+            given += block.length() - 1;
+            given += m_text.mid(given, 2) == QLatin1String("\r\n") ? 2 : 1;
+        }
+        return std::min(given + (position - target.position()), m_text.size());
+    }
+
     // The height of the text wrapped to that width.
     int textHeight(int width) const
     {

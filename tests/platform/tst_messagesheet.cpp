@@ -64,29 +64,51 @@ private Q_SLOTS:
     }
 
     // The listing shows text, never markup, and what is copied from it is
-    // the text as given, whatever it shows in its place.
+    // the text as given, whatever it shows in its place: a space where it
+    // shows a no-break space, a line break as the text writes it.
+    void copiesHoldTheTextAsGiven_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("shownStart"); // the start of what is shown
+        QTest::addColumn<QString>("from");       // a part is selected from here...
+        QTest::addColumn<QString>("to");         // ...to the end of this
+        QTest::newRow("markup, units and a no-break space")
+            << QStringLiteral("<b>Tom & Jerry</b> \"cut\".mp4: ffmpeg read 1.9 s of 4.0 s\n"
+                              "'odd'\u00A0name.mp4: Error writing 12 MB")
+            << QStringLiteral("<b>Tom & Jerry</b> \"cut\".mp4: ") << QStringLiteral("4.0") << QStringLiteral("name");
+        QTest::newRow("names holding CR LF")
+            << QStringLiteral("holiday\r\nclip.mp4: No space left on device\nsecond\r\n\r\nname.mp4: Error writing 12 MB\n"
+                              "last.mp4: ffmpeg read 1.9 s of 4.0 s")
+            << QStringLiteral("holiday\nclip.mp4: ") << QStringLiteral("clip") << QStringLiteral("writing");
+    }
+
     void copiesHoldTheTextAsGiven()
     {
-        const QString given = QStringLiteral("<b>Tom & Jerry</b> \"cut\".mp4: ffmpeg read 1.9 s of 4.0 s\n"
-                                             "'odd'\u00A0name.mp4: Error writing 12 MB");
+        QFETCH(QString, given);
+        QFETCH(QString, shownStart);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
         QMessageBox *box = openListing(given);
         QVERIFY(box);
         auto *listing = box->findChild<QTextEdit *>();
         QVERIFY(listing && listing->isVisible());
-        QVERIFY(listing->toPlainText().startsWith(QLatin1String("<b>Tom & Jerry</b> \"cut\".mp4: ")));
+        QVERIFY(listing->toPlainText().startsWith(shownStart));
         QClipboard *clipboard = QGuiApplication::clipboard();
 
         listing->selectAll();
         listing->copy();
         QCOMPARE(clipboard->text(), given);
 
+        const QTextCursor start = listing->document()->find(from);
+        const QTextCursor end = listing->document()->find(to);
+        QVERIFY(!start.isNull() && !end.isNull());
         QTextCursor part = listing->textCursor();
-        const int at = int(given.indexOf(QLatin1String("4.0 s\n'odd'")));
-        part.setPosition(at);
-        part.setPosition(at + 16, QTextCursor::KeepAnchor);
+        part.setPosition(start.selectionStart());
+        part.setPosition(end.selectionEnd(), QTextCursor::KeepAnchor);
         listing->setTextCursor(part);
         listing->copy();
-        QCOMPARE(clipboard->text(), QStringLiteral("4.0 s\n'odd'\u00A0name"));
+        const qsizetype at = given.indexOf(from);
+        QCOMPARE(clipboard->text(), given.mid(at, given.indexOf(to) + to.size() - at));
         box->close();
     }
 
