@@ -112,6 +112,37 @@ private Q_SLOTS:
         box->close();
     }
 
+    // A listing that fits the room for it is shown whole, without a scroll
+    // bar: every line is seen at once.
+    void shortListingShowsWhole_data()
+    {
+        QTest::addColumn<QString>("listing");
+        QTest::newRow("one line") << QStringLiteral("clip.mp4: Invalid data found when processing input");
+        QTest::newRow("reasons of a few lines each")
+            << QStringLiteral("clip.mp4: Error: the file ends early: ffmpeg read 1.9 s of 4.0 s, 12 MB of 25 MB, "
+                              "the last 255 bytes cut off at 3.9 s\n"
+                              "clip-1.mp4: Error opening output file /home/someone/Videos/Holiday clips/exported "
+                              "versions/clip-1(converted).mov: No space left on device\n%1.mp4: Invalid data found "
+                              "when processing input\n\nSkipped, because a file of that name exists:\n"
+                              "clip(converted).mov").arg(QString(196, QLatin1Char('a')));
+    }
+
+    void shortListingShowsWhole()
+    {
+        QFETCH(QString, listing);
+        QMessageBox *box = openListing(listing);
+        QVERIFY(box);
+        auto *edit = box->findChild<QTextEdit *>();
+        QVERIFY(edit);
+        QVERIFY(!edit->verticalScrollBar()->isVisible());
+        MessageLines::Shown shown = MessageLines::informativeText(box, listing);
+        QVERIFY(shown.found);
+        shown.reachable = shown.visible; // seen without scrolling
+        const QStringList outside = MessageLines::linesOutside(shown);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1Char('\n'))));
+        box->close();
+    }
+
     // A listing taller than the room for it scrolls: the message stays on
     // the screen and its last line can be read.
     void longListingScrolls()
@@ -126,7 +157,7 @@ private Q_SLOTS:
         auto *listing = box->findChild<QTextEdit *>();
         QVERIFY(listing);
         listing->verticalScrollBar()->setValue(listing->verticalScrollBar()->maximum());
-        const MessageLines::Shown shown = MessageLines::informativeText(box);
+        const MessageLines::Shown shown = MessageLines::informativeText(box, lines.join(QLatin1Char('\n')));
         QVERIFY(shown.found);
         QCOMPARE(shown.paragraphTexts.last(), lines.last());
         const MessageLines::Line last = shown.paragraphs.last().last();
@@ -139,15 +170,18 @@ private Q_SLOTS:
     void restyledMessageShowsTheListing()
     {
         const QString name = QString(196, QLatin1Char('a')) + QStringLiteral(".mp4");
-        QMessageBox *box = openListing(name + QStringLiteral(": Invalid data found when processing input"));
+        const QString listing = name + QStringLiteral(": Invalid data found when processing input");
+        QMessageBox *box = openListing(listing);
         QVERIFY(box);
         QStyle *style = QStyleFactory::create(QStringLiteral("Windows"));
         QVERIFY(style);
         style->setParent(box);
         box->setStyle(style);
         QVERIFY(box->findChild<QTextEdit *>()->isVisible());
-        QVERIFY(!box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))->isVisible());
-        const MessageLines::Shown shown = MessageLines::informativeText(box);
+        // Shown once: by the listing, never by a label beside it.
+        for (const QLabel *label : box->findChildren<QLabel *>())
+            QVERIFY(!label->isVisible() || label->text() != listing);
+        const MessageLines::Shown shown = MessageLines::informativeText(box, listing);
         QVERIFY(shown.found);
         const QStringList outside = MessageLines::linesOutside(shown);
         QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1Char('\n'))));
