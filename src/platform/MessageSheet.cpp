@@ -4,12 +4,17 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QGridLayout>
+#include <QHash>
 #include <QLayout>
 #include <QMimeData>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QStringList>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -22,16 +27,12 @@ namespace MessageSheet {
 
 namespace {
 
-void setUp(QMessageBox *box, const QString &objectName, QMessageBox::Icon icon, const QString &text,
-           const QString &informativeText)
+void setUp(QMessageBox *box, const QString &objectName, QMessageBox::Icon icon, const QString &text)
 {
     box->setObjectName(objectName);
     box->setIcon(icon);
     box->setText(text);
-    box->setInformativeText(informativeText);
     box->setTextFormat(Qt::PlainText);
-    if (auto *informative = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
-        informative->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
 }
@@ -41,6 +42,11 @@ void setUp(QMessageBox *box, const QString &objectName, QMessageBox::Icon icon, 
 // space between a number and its unit, the text has a space). Its size
 // follows its text: lines of textWidth, and as tall as the text wrapped to
 // the width it is given, up to a height beyond which it scrolls.
+//
+// A listing may hold thousands of lines, and a layout asks for sizes many
+// times over: a height is measured once for each width, on as many of the
+// first paragraphs as reach past the height at which the listing scrolls,
+// never on the whole text.
 class ListingText : public QTextEdit
 {
 public:
@@ -52,42 +58,67 @@ public:
         setTabChangesFocus(true);
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setLineWrapMode(QTextEdit::WidgetWidth);
         setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         viewport()->setAutoFillBackground(false);
         document()->setDocumentMargin(0);
         document()->setUndoRedoEnabled(false);
         // One shown character for each given one: a selection's positions
-        // are those of the given text.
+        // are those of the given text, but for the line breaks.
         setPlainText(withUnitsKept(text));
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
     }
 
-    // Looks and answers like the label it stands for.
-    void follow(const QLabel &label)
+    // Looks and answers like a label with that font, palette and
+    // interaction (and the focus a label takes for it), within margins.
+    void follow(const QFont &font, const QPalette &labelPalette, Qt::TextInteractionFlags flags,
+                const QMargins &margins)
     {
-        setFont(label.font());
-        QPalette palette = label.palette();
+        setFont(font);
+        QPalette palette = labelPalette;
         for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
             palette.setColor(group, QPalette::Text, palette.color(group, QPalette::WindowText));
             palette.setColor(group, QPalette::Base, Qt::transparent);
         }
         setPalette(palette);
-        setTextInteractionFlags(label.textInteractionFlags());
-        setFocusPolicy(label.focusPolicy());
-        setViewportMargins(label.contentsMargins());
+        setTextInteractionFlags(flags);
+        if (flags & Qt::LinksAccessibleByKeyboard)
+            setFocusPolicy(Qt::StrongFocus);
+        else if (flags & (Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse))
+            setFocusPolicy(Qt::ClickFocus);
+        else
+            setFocusPolicy(Qt::NoFocus);
+        if (viewportMargins() != margins) {
+            setViewportMargins(margins);
+            m_heights.clear();
+        }
         updateGeometry();
     }
 
-    // The width of the widest paragraph on one line.
-    int idealTextWidth() const
+    // The width of the widest paragraph on one line, or the limit if one is
+    // wider.
+    int widestParagraph(int limit) const
     {
-        const std::unique_ptr<QTextDocument> measure(document()->clone());
-        measure->setTextWidth(-1);
-        return qCeil(measure->idealWidth());
+        // Measured roughly first, then exactly as the document lays out the
+        // widest.
+        const QFontMetricsF metrics(document()->defaultFont());
+        qreal widest = 0;
+        QString widestText;
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+            const QString paragraph = block.text();
+            const qreal width = metrics.horizontalAdvance(paragraph);
+            if (width >= limit)
+                return limit;
+            if (width > widest) {
+                widest = width;
+                widestText = paragraph;
+            }
+        }
+        const std::unique_ptr<QTextDocument> measure = measuringDocument(widestText);
+        return std::min(limit, qCeil(measure->idealWidth()));
     }
 
     int textWidth() const { return m_textWidth; }
@@ -100,7 +131,11 @@ public:
 
     void setMaximumTextHeight(int height)
     {
-        m_maximumTextHeight = std::max(fontMetrics().lineSpacing(), height);
+        height = std::max(fontMetrics().lineSpacing(), height);
+        if (height == m_maximumTextHeight)
+            return;
+        m_maximumTextHeight = height;
+        m_heights.clear();
         updateGeometry();
     }
 
@@ -123,6 +158,8 @@ public:
 
     int heightForWidth(int width) const override
     {
+        // The text's height at that width; once it scrolls there, the
+        // most the listing takes.
         return std::min(textHeight(width - extra().width()), m_maximumTextHeight) + extra().height();
     }
 
@@ -130,18 +167,91 @@ protected:
     QMimeData *createMimeDataFromSelection() const override
     {
         const QTextCursor cursor = textCursor();
+        const qsizetype start = givenPosition(cursor.selectionStart());
         auto *data = new QMimeData;
-        data->setText(m_text.mid(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()));
+        data->setText(m_text.mid(start, givenPosition(cursor.selectionEnd()) - start));
         return data;
     }
 
+    bool event(QEvent *event) override
+    {
+        // The scroll bar as the text needs it at the listing's new size. (One
+        // shown as needed by the text edit stays once a smaller size has
+        // needed it: the lines it narrows may need it.)
+        if (event->type() == QEvent::Resize) {
+            const QSize room = static_cast<QResizeEvent *>(event)->size() - extra();
+            const int height = textHeight(room.width());
+            const bool scrolls = height > m_maximumTextHeight || height > room.height();
+            setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        }
+        return QTextEdit::event(event);
+    }
+
+    void changeEvent(QEvent *event) override
+    {
+        QTextEdit::changeEvent(event); // gives the document the new font
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+            m_heights.clear();
+            updateGeometry();
+        }
+    }
+
 private:
-    // The height of the text wrapped to that width.
+    // Where a position in the document is in the given text. The document
+    // holds each paragraph's characters one for one, but one paragraph
+    // break where the text may have two characters ("\r\n").
+    qsizetype givenPosition(int position) const
+    {
+        const QTextBlock target = document()->findBlock(position);
+        qsizetype given = 0;
+        for (QTextBlock block = document()->begin(); block.isValid() && block != target; block = block.next()) {
+            given += block.length() - 1;
+            given += QStringView(m_text).mid(given, 2) == u"\r\n" ? 2 : 1;
+        }
+        return std::min(given + (position - target.position()), m_text.size());
+    }
+
+    // A document that lays text out as the listing's own does.
+    std::unique_ptr<QTextDocument> measuringDocument(const QString &text) const
+    {
+        auto measure = std::make_unique<QTextDocument>();
+        const QTextDocument *shown = document();
+        measure->setDefaultFont(shown->defaultFont());
+        measure->setDefaultTextOption(shown->defaultTextOption());
+        measure->setDocumentMargin(shown->documentMargin());
+        measure->setUseDesignMetrics(shown->useDesignMetrics());
+        measure->setUndoRedoEnabled(false);
+        measure->setPlainText(text);
+        return measure;
+    }
+
+    // The height of the text wrapped to that width; past the height at
+    // which the listing scrolls, any height beyond it.
     int textHeight(int width) const
     {
-        const std::unique_ptr<QTextDocument> measure(document()->clone());
-        measure->setTextWidth(std::max(1, width));
-        return qCeil(measure->size().height());
+        width = std::max(1, width);
+        if (const auto known = m_heights.constFind(width); known != m_heights.cend())
+            return *known;
+        // Each paragraph takes a line at least: the first paragraphs that
+        // fill that height, and more while they fall short of it.
+        const int paragraphs = document()->blockCount();
+        int count = std::min(paragraphs, m_maximumTextHeight / std::max(1, fontMetrics().lineSpacing()) + 1);
+        int height = 0;
+        for (;;) {
+            QStringList first;
+            first.reserve(count);
+            QTextBlock block = document()->begin();
+            for (int i = 0; i < count && block.isValid(); ++i, block = block.next())
+                first << block.text();
+            const std::unique_ptr<QTextDocument> measure = measuringDocument(first.join(QLatin1Char('\n')));
+            measure->setTextWidth(width);
+            height = qCeil(measure->size().height());
+            if (count >= paragraphs || height > m_maximumTextHeight)
+                break;
+            count = std::min(paragraphs, 2 * count);
+        }
+        m_heights.insert(width, height);
+        return height;
     }
 
     // Lines of textWidth, and beside them the scroll bar when they scroll.
@@ -154,22 +264,20 @@ private:
     const QString m_text;
     int m_textWidth = 1;
     int m_maximumTextHeight = QWIDGETSIZE_MAX;
+    mutable QHash<int, int> m_heights; // the text's height at each width measured
 };
 
-// A message whose informative text is shown by a ListingText in the place
-// of the label, which keeps the text (informativeText() reads it there) but
-// is hidden. The message sets its own width from the least its layout
-// takes, so the listing asks for the width of its lines as its least.
+// A message whose informative text is a listing of its own (Qt's informative
+// label stays empty), set under the message's text and following the look of
+// the label that shows it. The message sets its own width from the least its
+// layout takes, so the listing asks for the width of its lines as its least.
 class ListingBox : public QMessageBox
 {
 public:
-    using QMessageBox::QMessageBox;
-
-    void showListing()
+    ListingBox(const QString &listing, QWidget *parent) : QMessageBox(parent)
     {
-        if (!informativeText().isEmpty() && !m_listing)
-            m_listing = new ListingText(informativeText(), this);
-        arrange();
+        if (!listing.isEmpty())
+            m_listing = new ListingText(listing, this);
     }
 
 protected:
@@ -181,7 +289,7 @@ protected:
 
     void changeEvent(QEvent *event) override
     {
-        // A change of style lays the message out anew, with the label.
+        // A change of style lays the message out anew, without the listing.
         QMessageBox::changeEvent(event);
         if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange
             || event->type() == QEvent::ApplicationFontChange || event->type() == QEvent::PaletteChange)
@@ -201,32 +309,69 @@ private:
         return width <= 1024 ? width : std::min(width - 480, 1000);
     }
 
+    // The label in the layout that shows the message's text, if any.
+    QLabel *textLabel(const QLayout &layout) const
+    {
+        for (int i = 0; i < layout.count(); ++i) {
+            auto *label = qobject_cast<QLabel *>(layout.itemAt(i)->widget());
+            if (label && label->text() == text())
+                return label;
+        }
+        return nullptr;
+    }
+
+    // Puts the listing in the layout, if it is not there: in the cell under
+    // the message's text, as wide as the text; else under all the rest.
+    void place(QLayout *layout, const QLabel *label)
+    {
+        if (layout->indexOf(m_listing) >= 0)
+            return;
+        if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+            int row = 0;
+            int column = 0;
+            int rows = 0;
+            int columns = 0;
+            if (label)
+                grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+            if (!label || grid->itemAtPosition(row + rows, column)) {
+                row = grid->rowCount();
+                column = 0;
+                rows = 0;
+                columns = grid->columnCount();
+            }
+            grid->addWidget(m_listing, row + rows, column, 1, columns);
+        } else {
+            layout->addWidget(m_listing);
+        }
+    }
+
     void arrange()
     {
-        auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
-        QLayout *grid = layout();
-        if (!m_listing || !label || !grid)
+        QLayout *layout = this->layout();
+        if (!m_listing || !layout)
             return;
-        if (grid->indexOf(m_listing) < 0) {
-            if (QLayoutItem *replaced = grid->replaceWidget(label, m_listing)) {
-                delete replaced;
-                label->hide();
-            }
-        }
-        m_listing->follow(*label);
+        const QLabel *label = textLabel(*layout);
+        place(layout, label);
+        // As the label's look, and apart from the text above as an
+        // informative text is.
+        const QMargins margins(0, 7, 0, 7);
+        if (label)
+            m_listing->follow(label->font(), label->palette(), label->textInteractionFlags(), margins);
+        else
+            m_listing->follow(font(), palette(), textInteractionFlags(), margins);
 
         QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
         const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
         m_listing->setMaximumTextHeight(available.height() / 2);
         // About 80 characters to a line: long reasons read as a few lines.
-        const int wanted = std::min({m_listing->idealTextWidth(), 80 * m_listing->fontMetrics().averageCharWidth(),
-                                     available.width() / 2});
+        const int wanted = m_listing->widestParagraph(
+            std::min(80 * m_listing->fontMetrics().averageCharWidth(), available.width() / 2));
         m_listing->setTextWidth(wanted);
-        grid->invalidate();
+        layout->invalidate();
         // All the message takes beside the lines: icon, margins, scroll bar.
-        const int around = grid->totalMinimumSize().width() - m_listing->textWidth();
+        const int around = layout->totalMinimumSize().width() - m_listing->textWidth();
         m_listing->setTextWidth(std::min(wanted, widestMessage() - around));
-        grid->invalidate();
+        layout->invalidate();
         // The message sizes itself when its layout asks it to: at once, so
         // it is never shown at the size it had before.
         if (isVisible()) {
@@ -244,7 +389,11 @@ QMessageBox *create(QWidget *parent, const QString &objectName, QMessageBox::Ico
                     const QString &informativeText)
 {
     auto *box = new QMessageBox(parent);
-    setUp(box, objectName, icon, text, informativeText);
+    setUp(box, objectName, icon, text);
+    box->setInformativeText(informativeText);
+    // Qt's informative label does not take the message's text format.
+    if (auto *informative = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
     return box;
 }
 
@@ -260,10 +409,9 @@ QMessageBox *open(QWidget *parent, const QString &objectName, QMessageBox::Icon 
 QMessageBox *openListing(QWidget *parent, const QString &objectName, QMessageBox::Icon icon, const QString &text,
                          const QString &informativeText)
 {
-    auto *box = new ListingBox(parent);
-    setUp(box, objectName, icon, text, informativeText);
+    auto *box = new ListingBox(informativeText, parent);
+    setUp(box, objectName, icon, text);
     box->setStandardButtons(QMessageBox::Ok);
-    box->showListing();
     box->open();
     return box;
 }

@@ -23,12 +23,14 @@ QMessageBox *open(QWidget *parent, const QString &objectName, QMessageBox::Icon 
                   const QString &informativeText);
 
 // Opens a message like open() whose informative text lists files and what
-// became of them (full paths, ffmpeg's own lines) and is shown whole: lines
-// as wide as a reader takes in at once, though never wider than half the
-// screen; wrapped between words and after path separators, and inside a
-// name only where the name alone is wider than a line; a number kept on the
-// line of its unit; a listing taller than half the screen scrolls. The text
-// stays selectable, and a copy of it holds the characters as given.
+// became of them (full paths, ffmpeg's own lines) and is shown whole, by a
+// listing of its own under the message's text (the message's
+// informativeText() stays empty): lines as wide as a reader takes in at
+// once, though never wider than half the screen; wrapped between words and
+// after path separators, and inside a name only where the name alone is
+// wider than a line; a number kept on the line of its unit; a listing taller
+// than half the screen scrolls. The text stays selectable, and a copy of it
+// holds the characters as given. Thousands of lines open at once.
 QMessageBox *openListing(QWidget *parent, const QString &objectName, QMessageBox::Icon icon, const QString &text,
                          const QString &informativeText);
 

@@ -11,7 +11,7 @@
 
 namespace MessageLines {
 
-Shown informativeText(QMessageBox *box)
+Shown informativeText(QMessageBox *box, const QString &text)
 {
     Shown shown;
     (void)box->grab();
@@ -20,7 +20,7 @@ Shown informativeText(QMessageBox *box)
             continue;
         const QTextDocument *document = widget->findChild<QTextDocument *>();
         // toPlainText() gives no-break spaces as spaces.
-        if (!document || document->toPlainText() != box->informativeText())
+        if (!document || document->toPlainText() != text)
             continue;
         // Where the text's top left is drawn, and the part it is seen in.
         QPointF origin;
@@ -97,7 +97,8 @@ QStringList linesOutside(const Shown &shown)
     QStringList outside;
     for (const QList<Line> &lines : shown.paragraphs) {
         for (const Line &line : lines) {
-            if (!room.contains(line.rect))
+            // By its corners: an empty line's rectangle has no width.
+            if (!room.contains(line.rect.topLeft()) || !room.contains(line.rect.bottomRight()))
                 outside << QStringLiteral("\"%1\" at (%2, %3)-(%4, %5), seen (%6, %7)-(%8, %9)")
                                .arg(line.text)
                                .arg(line.rect.left()).arg(line.rect.top())

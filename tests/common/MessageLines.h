@@ -7,8 +7,9 @@
 
 class QMessageBox;
 
-// How a message shows its informative text on the screen, read from the
-// text's own layout, whichever widget shows it.
+// How a message shows a text beside its main text (its informative text, or
+// a listing of its own) on the screen, read from the text's own layout,
+// whichever widget shows it.
 namespace MessageLines {
 
 struct Line
@@ -20,7 +21,7 @@ struct Line
 
 struct Shown
 {
-    bool found = false;         // a visible widget shows the whole informative text
+    bool found = false;         // a visible widget shows the whole text
     QList<QList<Line>> paragraphs; // the lines of each paragraph, in order
     QStringList paragraphTexts;    // each paragraph's text as shown
     QRectF visible;             // the part of the message the text is seen in
@@ -29,8 +30,8 @@ struct Shown
 };
 
 // Paints the message (which lays its text out at the width it is shown at)
-// and reads the lines.
-Shown informativeText(QMessageBox *box);
+// and reads the lines of the text.
+Shown informativeText(QMessageBox *box, const QString &text);
 
 // Every line break inside a paragraph that is no place for one: between a
 // number and its unit, or inside a word (a path's part ending at its '/')

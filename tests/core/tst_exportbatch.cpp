@@ -533,9 +533,9 @@ private Q_SLOTS:
         QMessageBox *box = h.visibleMessage();
         QVERIFY(box && box->isVisible());
         QCOMPARE(box->text(), h.messages.last().at(0).toString());
-        QCOMPARE(box->informativeText(), h.messages.last().at(1).toString());
         QCOMPARE(box->standardButtons(), QMessageBox::Ok);
-        const MessageLines::Shown shown = MessageLines::informativeText(box);
+        // The listing shows the message's informative text.
+        const MessageLines::Shown shown = MessageLines::informativeText(box, h.messages.last().at(1).toString());
         QVERIFY(shown.found);
         const QStringList outside = MessageLines::linesOutside(shown);
         QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1Char('\n'))));

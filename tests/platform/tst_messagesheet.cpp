@@ -64,29 +64,82 @@ private Q_SLOTS:
     }
 
     // The listing shows text, never markup, and what is copied from it is
-    // the text as given, whatever it shows in its place.
+    // the text as given, whatever it shows in its place: a space where it
+    // shows a no-break space, a line break as the text writes it.
+    void copiesHoldTheTextAsGiven_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("shownStart"); // the start of what is shown
+        QTest::addColumn<QString>("from");       // a part is selected from here...
+        QTest::addColumn<QString>("to");         // ...to the end of this
+        QTest::newRow("markup, units and a no-break space")
+            << QStringLiteral("<b>Tom & Jerry</b> \"cut\".mp4: ffmpeg read 1.9 s of 4.0 s\n"
+                              "'odd'\u00A0name.mp4: Error writing 12 MB")
+            << QStringLiteral("<b>Tom & Jerry</b> \"cut\".mp4: ") << QStringLiteral("4.0") << QStringLiteral("name");
+        QTest::newRow("names holding CR LF")
+            << QStringLiteral("holiday\r\nclip.mp4: No space left on device\nsecond\r\n\r\nname.mp4: Error writing 12 MB\n"
+                              "last.mp4: ffmpeg read 1.9 s of 4.0 s")
+            << QStringLiteral("holiday\nclip.mp4: ") << QStringLiteral("clip") << QStringLiteral("writing");
+    }
+
     void copiesHoldTheTextAsGiven()
     {
-        const QString given = QStringLiteral("<b>Tom & Jerry</b> \"cut\".mp4: ffmpeg read 1.9 s of 4.0 s\n"
-                                             "'odd'\u00A0name.mp4: Error writing 12 MB");
+        QFETCH(QString, given);
+        QFETCH(QString, shownStart);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
         QMessageBox *box = openListing(given);
         QVERIFY(box);
         auto *listing = box->findChild<QTextEdit *>();
         QVERIFY(listing && listing->isVisible());
-        QVERIFY(listing->toPlainText().startsWith(QLatin1String("<b>Tom & Jerry</b> \"cut\".mp4: ")));
+        QVERIFY(listing->toPlainText().startsWith(shownStart));
         QClipboard *clipboard = QGuiApplication::clipboard();
 
         listing->selectAll();
         listing->copy();
         QCOMPARE(clipboard->text(), given);
 
+        const QTextCursor start = listing->document()->find(from);
+        const QTextCursor end = listing->document()->find(to);
+        QVERIFY(!start.isNull() && !end.isNull());
         QTextCursor part = listing->textCursor();
-        const int at = int(given.indexOf(QLatin1String("4.0 s\n'odd'")));
-        part.setPosition(at);
-        part.setPosition(at + 16, QTextCursor::KeepAnchor);
+        part.setPosition(start.selectionStart());
+        part.setPosition(end.selectionEnd(), QTextCursor::KeepAnchor);
         listing->setTextCursor(part);
         listing->copy();
-        QCOMPARE(clipboard->text(), QStringLiteral("4.0 s\n'odd'\u00A0name"));
+        const qsizetype at = given.indexOf(from);
+        QCOMPARE(clipboard->text(), given.mid(at, given.indexOf(to) + to.size() - at));
+        box->close();
+    }
+
+    // A listing that fits the room for it is shown whole, without a scroll
+    // bar: every line is seen at once.
+    void shortListingShowsWhole_data()
+    {
+        QTest::addColumn<QString>("listing");
+        QTest::newRow("one line") << QStringLiteral("clip.mp4: Invalid data found when processing input");
+        QTest::newRow("reasons of a few lines each")
+            << QStringLiteral("clip.mp4: Error: the file ends early: ffmpeg read 1.9 s of 4.0 s, 12 MB of 25 MB, "
+                              "the last 255 bytes cut off at 3.9 s\n"
+                              "clip-1.mp4: Error opening output file /home/someone/Videos/Holiday clips/exported "
+                              "versions/clip-1(converted).mov: No space left on device\n%1.mp4: Invalid data found "
+                              "when processing input\n\nSkipped, because a file of that name exists:\n"
+                              "clip(converted).mov").arg(QString(196, QLatin1Char('a')));
+    }
+
+    void shortListingShowsWhole()
+    {
+        QFETCH(QString, listing);
+        QMessageBox *box = openListing(listing);
+        QVERIFY(box);
+        auto *edit = box->findChild<QTextEdit *>();
+        QVERIFY(edit);
+        QVERIFY(!edit->verticalScrollBar()->isVisible());
+        MessageLines::Shown shown = MessageLines::informativeText(box, listing);
+        QVERIFY(shown.found);
+        shown.reachable = shown.visible; // seen without scrolling
+        const QStringList outside = MessageLines::linesOutside(shown);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1Char('\n'))));
         box->close();
     }
 
@@ -104,7 +157,7 @@ private Q_SLOTS:
         auto *listing = box->findChild<QTextEdit *>();
         QVERIFY(listing);
         listing->verticalScrollBar()->setValue(listing->verticalScrollBar()->maximum());
-        const MessageLines::Shown shown = MessageLines::informativeText(box);
+        const MessageLines::Shown shown = MessageLines::informativeText(box, lines.join(QLatin1Char('\n')));
         QVERIFY(shown.found);
         QCOMPARE(shown.paragraphTexts.last(), lines.last());
         const MessageLines::Line last = shown.paragraphs.last().last();
@@ -117,15 +170,18 @@ private Q_SLOTS:
     void restyledMessageShowsTheListing()
     {
         const QString name = QString(196, QLatin1Char('a')) + QStringLiteral(".mp4");
-        QMessageBox *box = openListing(name + QStringLiteral(": Invalid data found when processing input"));
+        const QString listing = name + QStringLiteral(": Invalid data found when processing input");
+        QMessageBox *box = openListing(listing);
         QVERIFY(box);
         QStyle *style = QStyleFactory::create(QStringLiteral("Windows"));
         QVERIFY(style);
         style->setParent(box);
         box->setStyle(style);
         QVERIFY(box->findChild<QTextEdit *>()->isVisible());
-        QVERIFY(!box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))->isVisible());
-        const MessageLines::Shown shown = MessageLines::informativeText(box);
+        // Shown once: by the listing, never by a label beside it.
+        for (const QLabel *label : box->findChildren<QLabel *>())
+            QVERIFY(!label->isVisible() || label->text() != listing);
+        const MessageLines::Shown shown = MessageLines::informativeText(box, listing);
         QVERIFY(shown.found);
         const QStringList outside = MessageLines::linesOutside(shown);
         QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1Char('\n'))));
