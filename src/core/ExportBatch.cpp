@@ -207,42 +207,23 @@ QString ExportBatch::recheckItem(Job &job)
     const FileStamp now = FileStamp::of(path);
     if (!now.exists)
         return tr("The file is no longer there: it was moved or deleted after it was added.");
-    const auto analysis = [this]() -> MediaInfoWrapper & {
-        if (!m_mediaInfo)
-            m_mediaInfo = std::make_unique<MediaInfoWrapper>();
-        return *m_mediaInfo;
-    };
     if (now != job.item->fileStamp()) {
         // Changed since it was analysed: what it holds now is what is exported.
+        if (!m_mediaInfo)
+            m_mediaInfo = std::make_unique<MediaInfoWrapper>();
         auto fresh = std::make_shared<RQObject>();
-        fresh->populateDataWithPath(path, analysis());
+        fresh->populateDataWithPath(path, *m_mediaInfo);
         if (job.item->isMovie() && !fresh->isMovie())
             return tr("The file changed after it was added and is no longer a video.");
         job.item = fresh;
     }
-    return job.item->isMovie() ? QString() : noVideoIn(path, analysis());
-}
-
-QString ExportBatch::noVideoIn(const QString &path, MediaInfoWrapper &mediaInfo)
-{
     // Only a file whose content the analysis knows is refused here: one it
     // cannot read (an MP4 whose index was never written, a damaged file) is
     // left to ffmpeg, which tells more. Sound alone is converted.
-    if (mediaInfo.open(path) != 1) {
-        mediaInfo.close();
+    const std::optional<QString> &format = job.item->formatWithoutVideo();
+    if (!format)
         return QString();
-    }
-    const auto count = [&mediaInfo](const char *field) {
-        return RQObject::leadingInteger(mediaInfo.getGeneralInfo(0, QLatin1String(field)).value_or(QString()));
-    };
-    const bool pictureOrSound = count("VideoCount") > 0 || count("AudioCount") > 0;
-    const bool somethingElse = count("ImageCount") > 0 || count("TextCount") > 0 || count("OtherCount") > 0
-        || count("MenuCount") > 0;
-    const QString format = mediaInfo.getGeneralInfo(0, QStringLiteral("Format")).value_or(QString()).trimmed();
-    mediaInfo.close();
-    if (pictureOrSound || !somethingElse)
-        return QString();
-    return format.isEmpty() ? tr("The file holds no video.") : tr("The file holds no video (its format is %1).").arg(format);
+    return format->isEmpty() ? tr("The file holds no video.") : tr("The file holds no video (its format is %1).").arg(*format);
 }
 
 void ExportBatch::continueLater()

@@ -108,11 +108,6 @@ public:
     // Why the folder can no longer take the outputs: it no longer exists, or
     // a file has its name. Empty when it is a folder.
     static QString folderGone(const QString &folder);
-    // "The file holds no video (its format is PNG)." for a file in which the
-    // analysis finds streams, none of them video or sound (an image,
-    // subtitles alone); empty for any other file, also one in which it finds
-    // nothing (a file it cannot read).
-    static QString noVideoIn(const QString &path, MediaInfoWrapper &mediaInfo);
     // Gives the finished temporary file the output's name. Without replace, a
     // file that has that name meanwhile is kept and the move fails.
     static bool commitOutput(const QString &temporaryPath, const QString &outputPath, bool replace, QString *error);

@@ -76,11 +76,20 @@ void RQObject::populateDataWithPath(const QString &path, MediaInfoWrapper &media
     m_duration.reset();
     m_statedLengths.clear();
     m_cutShort.clear();
+    m_formatWithoutVideo.reset();
     m_width = 0;
     m_height = 0;
     m_rotation = 0;
     m_pixelAspectRatio = 1.0;
     if (mediaInfo.open(path) == 1) {
+        const auto count = [&mediaInfo](const char *field) {
+            return leadingInteger(mediaInfo.getGeneralInfo(0, QLatin1String(field)).value_or(QString()));
+        };
+        const bool pictureOrSound = count("VideoCount") > 0 || count("AudioCount") > 0;
+        const bool somethingElse = count("ImageCount") > 0 || count("TextCount") > 0 || count("OtherCount") > 0
+            || count("MenuCount") > 0;
+        if (!pictureOrSound && somethingElse)
+            m_formatWithoutVideo = mediaInfo.getGeneralInfo(0, QStringLiteral("Format")).value_or(QString()).trimmed();
         const std::int64_t width = leadingInteger(mediaInfo.getVideoInfo(0, QStringLiteral("Width")).value_or(QString()));
         const std::int64_t height = leadingInteger(mediaInfo.getVideoInfo(0, QStringLiteral("Height")).value_or(QString()));
         m_rotation = leadingInteger(mediaInfo.getVideoInfo(0, QStringLiteral("Rotation")).value_or(QString()));

@@ -63,6 +63,11 @@ public:
     // states nothing to tell it by.
     const FfmpegOutput::StreamLengths &statedLengths() const { return m_statedLengths; }
     void setStatedLengths(const FfmpegOutput::StreamLengths &v) { m_statedLengths = v; }
+    // The analysis' format of a file in which it finds streams, but neither
+    // video nor sound (an image or subtitles under a video's name): "PNG".
+    // None for any other file, also one in which it finds nothing.
+    const std::optional<QString> &formatWithoutVideo() const { return m_formatWithoutVideo; }
+    void setFormatWithoutVideo(const std::optional<QString> &v) { m_formatWithoutVideo = v; }
     // Why the file's own structure says it is longer than it is (it was cut
     // off); empty when it says nothing of the kind.
     const QString &cutShort() const { return m_cutShort; }
@@ -116,6 +121,7 @@ private:
     std::optional<MovieTime> m_duration;
     FfmpegOutput::StreamLengths m_statedLengths;
     QString m_cutShort;
+    std::optional<QString> m_formatWithoutVideo;
     QString m_sizeAttribute;
     QString m_durationAttribute;
     QString m_dimensionAttribute;
