@@ -392,10 +392,10 @@ QString inputReadInPart(const Log &log, const StreamLengths &stated, const Strea
         return QString();
     // The output's first stream of each kind is the one made of the input's
     // stream of that kind: the application exports one of each.
-    const auto writtenOfKind = [&](StreamKind kind) -> std::optional<double> {
+    const auto writtenOfKind = [&](StreamKind kind) -> std::optional<StreamLength> {
         for (const StreamLength &stream : written) {
             if (stream.kind == kind)
-                return stream.seconds;
+                return stream;
         }
         return std::nullopt;
     };
@@ -410,12 +410,15 @@ QString inputReadInPart(const Log &log, const StreamLengths &stated, const Strea
         const auto input = stated.constFind(index);
         if (input == stated.constEnd() || input->kind != kind)
             continue;
-        const std::optional<double> output = writtenOfKind(kind);
+        const std::optional<StreamLength> output = writtenOfKind(kind);
         if (!output)
             continue;
-        const double beyond = input->seconds - *output - ShortfallAllowed - input->frameSeconds;
+        const bool rateChanged = input->frameSeconds > 0 && output->frameSeconds > 0
+            && std::abs(output->frameSeconds - input->frameSeconds) > input->frameSeconds / 1000;
+        const double frames = input->frameSeconds * (rateChanged ? 2 : 1);
+        const double beyond = input->seconds - output->seconds - ShortfallAllowed - frames;
         if (!shortest || beyond > shortest->beyondAllowed)
-            shortest = Shortfall{*output, input->seconds, beyond};
+            shortest = Shortfall{output->seconds, input->seconds, beyond};
     }
     if (!shortest || shortest->beyondAllowed <= 0.0)
         return QString();

@@ -108,10 +108,12 @@ QString failureReason(const Log &log);
 QString unfinishedOutput(const Log &log);
 
 // How much shorter than its input's stated length an output's stream may
-// come out before it counts as cut short, in seconds, whatever the length; a
-// video may also lose the time of one of the input's frames (its last one
-// when ffmpeg changes the frame rate: a time-lapse of one frame a second
-// written as MPEG-1 at 5).
+// come out before it counts as cut short, in seconds, whatever the length. A
+// video may also lose the time of one of the input's frames, and of two when
+// it is written at another frame rate: ffmpeg then writes the last frame
+// only from where it starts, and a container measured from its timestamps
+// (MPEG-PS) leaves out the last frame written (a time-lapse of one frame a
+// second written as MPEG-1 at 5 frames a second comes out 1.4 s short).
 inline constexpr double ShortfallAllowed = 0.25;
 
 // What says that ffmpeg read its input only in part, for the end of the
@@ -132,7 +134,7 @@ QString readInPartEvidence(const Log &log, const QString &cutShort);
 // without a word. Such an output fails when there is evidence of it
 // (readInPartEvidence) and one of the streams it exports (its video and the
 // audio ffmpeg picked) was written clearly shorter (by more than
-// ShortfallAllowed, and a video's frame) than the input states its length. stated is
+// ShortfallAllowed, and a video's frames) than the input states its length. stated is
 // empty for inputs whose length is only measured (MPEG-TS, MPEG-PS), which
 // are exported as far as they can be read; written holds the output's
 // streams as the written file states them. Inputs with a few damaged

@@ -510,9 +510,15 @@ private Q_SLOTS:
         QTest::newRow("a timecode track, damaged") << "camera.mov" << clip(4) + QStringList{"-timecode", "10:00:00:00"}
                                                    << "damage" << "mp4" << "";
         QTest::newRow("one frame a second, damaged") << "time-lapse 1.mp4" << slow(1, 20) << "damage" << "mp4" << "";
-        // MPEG-1 has no such frame rate: ffmpeg writes it at 5, and the last
-        // frame's second is not all written.
+        // MPEG-1 has no such frame rates: ffmpeg writes them at another, and
+        // the last frame's time is not all written.
         QTest::newRow("one frame a second, damaged, to MPEG-1") << "time-lapse.mp4" << slow(1, 20) << "damage" << "mpg" << "";
+        QTest::newRow("two frames a second with sound, damaged, to MPEG-1")
+            << "time-lapse.mov"
+            << QStringList{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=2:duration=20", "-f", "lavfi", "-i",
+                           "sine=duration=20", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a",
+                           "aac"} + frontIndex
+            << "damage" << "mpg" << "";
         QTest::newRow("two frames a second, damaged") << "time-lapse 2.mp4" << slow(2, 20) << "damage" << "mkv" << "";
         QTest::newRow("four frames a second, damaged") << "screen 4.mp4" << slow(4, 20) << "damage" << "mp4" << "";
         QTest::newRow("B-frames, damaged")

@@ -540,14 +540,25 @@ private Q_SLOTS:
                                                        << "The file ends early: ffmpeg read 9.7 s of 10.0 s " + partialReason;
         QTest::newRow("sound just inside the margin") << mp4 + partialFile << out(10.0, 10.0) << out(10.0, 9.76) << "" << "";
 
-        // A video may also lose the time of one of its frames: 1.25 s at one
-        // frame a second.
+        // A video may also lose the time of one of its frames: 1.25 s in all
+        // at one frame a second.
         const Lengths timeLapse{{0, {StreamKind::Video, 20.0, 1.0}}};
         QTest::newRow("one frame a second, just inside the margin and a frame")
             << mp4 + damaged << timeLapse << Lengths{{0, video(18.76)}} << "" << "";
         QTest::newRow("one frame a second, just outside the margin and a frame")
             << mp4 + damaged << timeLapse << Lengths{{0, video(18.74)}} << ""
             << "The file ends early: ffmpeg read 18.7 s of 20.0 s ([h264] error while decoding MB 2 7, bytestream -5)";
+
+        // Or two, written at another frame rate.
+        const auto atFive = [](double seconds) { return Lengths{{0, {StreamKind::Video, seconds, 0.2}}}; };
+        QTest::newRow("one frame a second written at five, just inside")
+            << mp4 + damaged << timeLapse << atFive(17.76) << "" << "";
+        QTest::newRow("one frame a second written at five, just outside")
+            << mp4 + damaged << timeLapse << atFive(17.74) << ""
+            << "The file ends early: ffmpeg read 17.7 s of 20.0 s ([h264] error while decoding MB 2 7, bytestream -5)";
+        QTest::newRow("one frame a second written at one, two frames short")
+            << mp4 + damaged << timeLapse << Lengths{{0, {StreamKind::Video, 18.0, 1.0}}} << ""
+            << "The file ends early: ffmpeg read 18.0 s of 20.0 s ([h264] error while decoding MB 2 7, bytestream -5)";
 
         // Read whole.
         QTest::newRow("whole, damaged packets") << mp4 + damaged << out(10.0, 10.0) << out(10.0, 10.01) << "" << "";
