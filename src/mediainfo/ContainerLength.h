@@ -24,4 +24,19 @@ bool formatStatesLength(const QString &format);
 // nothing to go by, and ffmpeg says so itself.
 bool mp4IndexStatesLength(QIODevice &file);
 
+// Why a file's own structure says it is longer than it is (it was cut off),
+// in a few words for the end of a failure reason; empty when it is whole or
+// its structure says nothing of its length.
+//
+// The container is told by the file's first bytes. An AVI's RIFF chunks
+// (one, or a chain of "AVIX" ones past 1 GB) and the index of its parts, an
+// MP4's or QuickTime file's top-level boxes, a Matroska or WebM file's
+// segment of known size and an ASF file's stated file size each say where
+// the file ends. A file cut exactly between two MP4 boxes, a Matroska
+// segment of unknown size (a live recording), an ASF file written for
+// broadcast and any other container state nothing: empty. So does a device
+// that cannot seek. Only headers are read, a few hundred bytes at a time.
+//   "the file holds 5 160 000 of the 10 040 000 bytes its AVI header states"
+QString cutShort(QIODevice &file);
+
 } // namespace ContainerLength
