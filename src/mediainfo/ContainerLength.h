@@ -35,7 +35,7 @@ bool mp4IndexStatesLength(QIODevice &file);
 // the file ends. A file cut exactly between two MP4 boxes, a Matroska
 // segment of unknown size (a live recording), an ASF file written for
 // broadcast and any other container state nothing: empty. So does a device
-// that cannot seek. Only headers are read, a few hundred bytes at a time.
+// that cannot seek. Only headers are read, at most 4 KB at a time.
 //   "the file holds 5 160 000 of the 10 040 000 bytes its AVI header states"
 QString cutShort(QIODevice &file);
 

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QtEndian>
 
 namespace {
@@ -334,8 +335,8 @@ private Q_SLOTS:
                      {"in a data packet's header", Cut::PacketHeader, {}, true},
                      {"one byte short", Cut::OneByteShort, {}, true}});
         }
-        // Written for broadcast, the ASF header does not know the size.
-        addRows(QStringLiteral("broadcast.asf"), true, {QStringLiteral("-f"), QStringLiteral("asf_stream")},
+        // ASF framed for streaming over MMS is not a file of ASF objects.
+        addRows(QStringLiteral("stream.asf"), true, {QStringLiteral("-f"), QStringLiteral("asf_stream")},
                 {{"whole", Cut::Whole, {}, false}, {"half", Cut::Half, {}, false}});
         // An MPEG transport stream states nothing of its length.
         addRows(QStringLiteral("clip.ts"), true, plain,
@@ -372,6 +373,22 @@ private Q_SLOTS:
         QVERIFY2(reason.isEmpty() != statesCut,
                  qPrintable(QStringLiteral("cut to %1 of %2 bytes: \"%3\"").arg(length).arg(bytes.size()).arg(reason)));
         QCOMPARE(cutFile.pos(), qint64(7));
+    }
+
+    // Written for broadcast (its flag set in a real file's properties), an
+    // ASF file's header does not know its size.
+    void broadcastAsf()
+    {
+        const QString path = madeClip(QStringLiteral("clip.wmv"), true);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        const qsizetype properties = bytes.indexOf(QByteArray::fromHex("a1dcab8c47a9cf118ee400c00c205365"));
+        QVERIFY(properties > 0);
+        QVERIFY(!cutShortOf(bytes.left(bytes.size() / 2)).isEmpty());
+        bytes[properties + 88] = char(bytes.at(properties + 88) | 1);
+        QCOMPARE(cutShortOf(bytes.left(bytes.size() / 2)), QString());
+        QCOMPARE(cutShortOf(bytes), QString());
     }
 
     // Each names the bytes the file holds and where its structure says it
@@ -440,6 +457,8 @@ private Q_SLOTS:
         QTest::newRow("MP4 64-bit size, whole") << Ftyp + be32(1) + "mdat" + be64(116) + QByteArray(100, '\0') << false;
         QTest::newRow("MP4 64-bit size, past the end") << Ftyp + be32(1) + "mdat" + be64(117) + QByteArray(100, '\0')
                                                        << true;
+        QTest::newRow("MP4 64-bit size over 4 GB, past the end")
+            << Ftyp + be32(1) + "mdat" + be64((quint64(1) << 32) + 116) + QByteArray(100, '\0') << true;
         QTest::newRow("MP4 64-bit size of all ones") << Ftyp + be32(1) + "mdat" + be64(~quint64(0)) << true;
         QTest::newRow("MP4 64-bit size cut in its header") << Ftyp + be32(1) + "mdat" + be64(1000).left(4) << true;
         QTest::newRow("MP4 64-bit size smaller than its header") << Ftyp + be32(1) + "mdat" + be64(15) << false;
@@ -581,8 +600,10 @@ private Q_SLOTS:
         }
     }
 
+    // Quietly: a device that cannot seek would warn at each try.
     void devicesThatCannotTell()
     {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
         const QByteArray cut = riffList("RIFF", "AVI ", QByteArray(100, '\0')).left(60);
         QVERIFY(!cutShortOf(cut).isEmpty());
 
