@@ -180,8 +180,22 @@ QString bytesText(quint64 bytes)
     return digits;
 }
 
-// The reason for a file of held bytes whose header says it ends at stated:
-// text, marked with QT_TRANSLATE_NOOP, takes held as %1 and stated as %2.
+// The reasons for a file of %1 bytes whose header says it ends at %2.
+constexpr const char *AviHeaderStates =
+    QT_TRANSLATE_NOOP("ContainerLength", "the file holds %1 of the %2 bytes its AVI header states");
+constexpr const char *AviIndexStates =
+    QT_TRANSLATE_NOOP("ContainerLength", "the file holds %1 of the %2 bytes its AVI index states");
+constexpr const char *MediaDataStates =
+    QT_TRANSLATE_NOOP("ContainerLength", "the file holds %1 of the %2 bytes its media data states");
+constexpr const char *SegmentStates =
+    QT_TRANSLATE_NOOP("ContainerLength", "the file holds %1 of the %2 bytes its Matroska segment states");
+constexpr const char *MatroskaHeaderStates =
+    QT_TRANSLATE_NOOP("ContainerLength", "the file holds %1 of the %2 bytes its Matroska header states");
+constexpr const char *AsfHeaderStates =
+    QT_TRANSLATE_NOOP("ContainerLength", "the file holds %1 of the %2 bytes its ASF header states");
+
+// The reason for a file of held bytes whose header says it ends at stated,
+// by one of the texts above.
 QString heldOfStated(const char *text, qint64 held, quint64 stated)
 {
     return QCoreApplication::translate("ContainerLength", text).arg(bytesText(quint64(held)), bytesText(stated));
@@ -290,16 +304,14 @@ QString aviCutShort(QIODevice &file, qint64 size)
             return QString();
         const qint64 end = at + 8 + length;
         if (end > size)
-            return heldOfStated(QT_TRANSLATE_NOOP("ContainerLength", "the file holds %1 of the %2 bytes its AVI header states"),
-                                size, quint64(end));
+            return heldOfStated(AviHeaderStates, size, quint64(end));
         if (at == 0)
             firstEnd = end;
         at = end + (length & 1);
     }
     // A file cut exactly where one RIFF chunk ends and the next starts.
     if (const quint64 partsEnd = aviPartsEnd(file, firstEnd); partsEnd > quint64(size)) {
-        return heldOfStated(QT_TRANSLATE_NOOP("ContainerLength", "the file holds %1 of the %2 bytes its AVI index states"),
-                            size, partsEnd);
+        return heldOfStated(AviIndexStates, size, partsEnd);
     }
     return QString();
 }
@@ -358,8 +370,7 @@ QString isoCutShort(QIODevice &file, qint64 size)
         if (length > quint64(room)) {
             const quint64 stated = endOf(quint64(at), length);
             if (header.mid(4, 4) == "mdat") {
-                return heldOfStated(QT_TRANSLATE_NOOP("ContainerLength", "the file holds %1 of the %2 bytes its media data states"),
-                                    size, stated);
+                return heldOfStated(MediaDataStates, size, stated);
             }
             return QCoreApplication::translate("ContainerLength", "the file holds %1 of the %2 bytes its “%3” box states")
                 .arg(bytesText(quint64(size)), bytesText(stated), QString::fromLatin1(header.mid(4, 4)));
@@ -442,10 +453,7 @@ QString matroskaCutShort(QIODevice &file, qint64 size)
             return QString();
         const quint64 end = endOf(quint64(at + element.headerLength), *element.length);
         if (end > quint64(size)) {
-            return heldOfStated(element.id == SegmentId
-                                    ? QT_TRANSLATE_NOOP("ContainerLength", "the file holds %1 of the %2 bytes its Matroska segment states")
-                                    : QT_TRANSLATE_NOOP("ContainerLength", "the file holds %1 of the %2 bytes its Matroska header states"),
-                                size, end);
+            return heldOfStated(element.id == SegmentId ? SegmentStates : MatroskaHeaderStates, size, end);
         }
         segments = segments || element.id == SegmentId;
         at = qint64(end);
@@ -492,8 +500,7 @@ QString asfCutShort(QIODevice &file, qint64 size)
                 if ((le32(properties, 88) & Broadcast) || stated == 0)
                     return QString();
                 if (stated > quint64(size)) {
-                    return heldOfStated(QT_TRANSLATE_NOOP("ContainerLength", "the file holds %1 of the %2 bytes its ASF header states"),
-                                        size, stated);
+                    return heldOfStated(AsfHeaderStates, size, stated);
                 }
                 break;
             }
@@ -501,8 +508,7 @@ QString asfCutShort(QIODevice &file, qint64 size)
         }
     }
     if (headerEnd > quint64(size))
-        return heldOfStated(QT_TRANSLATE_NOOP("ContainerLength", "the file holds %1 of the %2 bytes its ASF header states"),
-                            size, headerEnd);
+        return heldOfStated(AsfHeaderStates, size, headerEnd);
     return QString();
 }
 
