@@ -105,8 +105,12 @@ void RQObject::populateDataWithPath(const QString &path, MediaInfoWrapper &media
                 mediaInfo.getVideoInfo(0, QStringLiteral("DisplayAspectRatio")).value_or(QString()), width, height);
             // A pixel of a picture turned a quarter lies on its side.
             m_pixelAspectRatio = sideways ? 1.0 / shape : shape;
-            if (ContainerLength::formatStatesLength(mediaInfo.getGeneralInfo(0, QStringLiteral("Format")).value_or(QString())))
+            if (ContainerLength::formatStatesLength(mediaInfo.getGeneralInfo(0, QStringLiteral("Format")).value_or(QString()))) {
                 m_statedLengths = streamLengthsIn(mediaInfo, StreamKeys::IndexInFile);
+                QFile file(path);
+                if (file.open(QIODevice::ReadOnly))
+                    m_cutShort = ContainerLength::cutShort(file);
+            }
         }
     }
     mediaInfo.close();

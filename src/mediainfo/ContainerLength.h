@@ -17,4 +17,21 @@ namespace ContainerLength {
 // properties or its partitions. MPEG-TS, MPEG-PS and the others state none.
 bool formatStatesLength(const QString &format);
 
+// Why a file's own structure says it is longer than it is (it was cut off),
+// in a few words for the end of a failure reason; empty when it is whole or
+// its structure says nothing of its length.
+//
+// The container is told by the file's first bytes. An AVI's RIFF chunks
+// (one, or a chain of "AVIX" ones past 1 GB) and the index of its parts, an
+// MP4's or QuickTime file's top-level boxes, a Matroska or WebM file's
+// segment of known size and an ASF file's stated file size each say where
+// the file ends; one that ends inside such a header was cut too. A file cut
+// exactly between two MP4 boxes, an AVI whose writer never finished, a
+// Matroska segment of unknown size (a live recording), an ASF file written
+// for broadcast and any other container state nothing: empty. So does a
+// device that cannot seek. Only headers are read, at most 4 KB at a time;
+// the device's position is kept.
+//   "the file holds 5 160 000 of the 10 040 000 bytes its AVI header states"
+QString cutShort(QIODevice &file);
+
 } // namespace ContainerLength

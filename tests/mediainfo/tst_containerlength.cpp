@@ -1,0 +1,627 @@
+#include "common/Fixtures.h"
+#include "common/GuiTestMain.h"
+
+#include "mediainfo/ContainerLength.h"
+
+#include <QBuffer>
+#include <QMap>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QtEndian>
+
+namespace {
+
+// --- Real files -----------------------------------------------------------
+
+// A 2 s 160x90 clip written by ffmpeg in the fixture folder, with a 440 Hz
+// sound or none; extra goes before the output (codecs, muxer options).
+QString madeClip(const QString &name, bool withSound, const QStringList &extra = {})
+{
+    const QString path = QDir(Fixtures::directory()).filePath(name);
+    if (QFileInfo::exists(path))
+        return path;
+    QStringList arguments{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                          QStringLiteral("testsrc=size=160x90:rate=25")};
+    if (withSound)
+        arguments << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+                  << QStringLiteral("sine=frequency=440:sample_rate=44100");
+    arguments << QStringLiteral("-t") << QStringLiteral("2") << extra << path;
+    return Fixtures::runFfmpeg(arguments) ? path : QString();
+}
+
+// Where ffprobe says the video's packets lie in the file (for an AVI, where
+// each chunk's data starts, after its 8-byte header).
+QList<qint64> videoPacketPositions(const QString &path)
+{
+    static QMap<QString, QList<qint64>> asked;
+    if (asked.contains(path))
+        return asked.value(path);
+    QProcess probe;
+    probe.start(Fixtures::ffprobeExecutable(),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+                 QStringLiteral("-show_entries"), QStringLiteral("packet=pos"), QStringLiteral("-of"),
+                 QStringLiteral("csv=p=0"), path});
+    probe.waitForFinished(60000);
+    QList<qint64> positions;
+    for (const QByteArray &line : probe.readAllStandardOutput().split('\n')) {
+        bool ok = false;
+        const qint64 position = line.trimmed().toLongLong(&ok);
+        if (ok)
+            positions << position;
+    }
+    asked.insert(path, positions);
+    return positions;
+}
+
+// Where the file is cut, by what lies there.
+enum class Cut {
+    Whole,
+    Half,
+    OneByteShort,
+    PacketStart,       // where the first video packet past the middle starts
+    PacketHeader,      // 3 bytes into it
+    AviChunkStart,     // where the header of the first video chunk past the middle starts
+    AviChunkHeader,    // 3 bytes into that header
+    ClusterStart,      // where the first Matroska cluster past the middle starts
+    ClusterHeader,     // 3 bytes into its header
+    BoxStart,          // where the named MP4 box starts (between two top-level boxes)
+    BoxHeader,         // 3 bytes into its header
+};
+
+// How many bytes of the whole file at path the cut keeps; box names the
+// type of MP4 box and which of them (the second "moof" for "moof 2").
+qint64 cutLength(const QString &path, const QByteArray &whole, Cut cut, const QString &box)
+{
+    const qint64 half = whole.size() / 2;
+    const auto packetPastHalf = [&] {
+        for (qint64 position : videoPacketPositions(path)) {
+            if (position >= half)
+                return position;
+        }
+        return qint64(-1);
+    };
+    const auto boxStart = [&] {
+        const QStringList parts = box.split(QLatin1Char(' '));
+        qsizetype at = -1;
+        for (int nth = parts.value(1, QStringLiteral("1")).toInt(); nth > 0; --nth)
+            at = whole.indexOf(parts.first().toLatin1(), at + 1);
+        return at < 4 ? qint64(-1) : qint64(at - 4);
+    };
+    const auto clusterPastHalf = [&] { return qint64(whole.indexOf(QByteArray::fromHex("1f43b675"), half)); };
+    // 3 bytes into what starts at start, when it is there.
+    const auto into = [](qint64 start) { return start < 0 ? start : start + 3; };
+    switch (cut) {
+    case Cut::Whole:
+        return whole.size();
+    case Cut::Half:
+        return half;
+    case Cut::OneByteShort:
+        return whole.size() - 1;
+    case Cut::PacketStart:
+        return packetPastHalf();
+    case Cut::PacketHeader:
+        return into(packetPastHalf());
+    case Cut::AviChunkStart:
+        return packetPastHalf() - 8;
+    case Cut::AviChunkHeader:
+        return into(packetPastHalf() - 8);
+    case Cut::ClusterStart:
+        return clusterPastHalf();
+    case Cut::ClusterHeader:
+        return into(clusterPastHalf());
+    case Cut::BoxStart:
+        return boxStart();
+    case Cut::BoxHeader:
+        return into(boxStart());
+    }
+    return -1;
+}
+
+// --- Made-up files --------------------------------------------------------
+
+QByteArray le32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+QByteArray le64(quint64 value)
+{
+    QByteArray bytes(8, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+QByteArray be32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
+QByteArray be64(quint64 value)
+{
+    QByteArray bytes(8, '\0');
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
+// A RIFF chunk with its data, padded to an even length.
+QByteArray chunk(const char *id, const QByteArray &data)
+{
+    return QByteArray(id, 4) + le32(quint32(data.size())) + data + QByteArray(data.size() % 2, '\0');
+}
+
+QByteArray riffList(const char *id, const char *type, const QByteArray &children)
+{
+    return chunk(id, QByteArray(type, 4) + children);
+}
+
+// An MP4 box with a 32-bit size, or the size given.
+QByteArray box(const char *type, const QByteArray &data)
+{
+    return be32(quint32(8 + data.size())) + QByteArray(type, 4) + data;
+}
+
+// An AVI with one stream whose part index has entries entries in use, of
+// longsPerEntry 32-bit words, and room for 4; the first at offset and size.
+QByteArray aviWithPartIndex(quint16 longsPerEntry, quint32 entries, quint64 offset, quint32 size)
+{
+    QByteArray index(4, '\0');
+    qToLittleEndian(longsPerEntry, index.data());
+    index += le32(entries) + QByteArray("00dc") + QByteArray(12, '\0');
+    index += le64(offset) + le32(size) + le32(25) + QByteArray(3 * 16, '\0');
+    return riffList("RIFF", "AVI ", riffList("LIST", "hdrl", riffList("LIST", "strl", chunk("indx", index)))
+                                        + riffList("LIST", "movi", QByteArray(200, '\0')));
+}
+
+const QByteArray Ftyp = box("ftyp", QByteArrayLiteral("isom\0\0\2\0isomiso2mp41"));
+
+// A Matroska file's EBML header (its version only) and a segment header whose
+// size is written in sizeBytes (with its length marker).
+const QByteArray EbmlHeader = QByteArray::fromHex("1a45dfa3" "84" "42868101");
+
+QByteArray segment(const QByteArray &sizeBytes, const QByteArray &data)
+{
+    return QByteArray::fromHex("18538067") + sizeBytes + data;
+}
+
+// An ASF file of total bytes: its header object with a file properties object
+// stating statedSize and the flags, then zeros.
+QByteArray asfFile(qint64 total, quint64 statedSize, quint32 flags)
+{
+    QByteArray properties = QByteArray::fromHex("a1dcab8c47a9cf118ee400c00c205365") + le64(104) + QByteArray(16, '\1')
+        + le64(statedSize) + le64(0) + le64(50) + le64(20000000) + le64(20000000) + le64(0) + le32(flags)
+        + le32(3200) + le32(3200) + le32(1000000);
+    const QByteArray header = QByteArray::fromHex("3026b2758e66cf11a6d900aa0062ce6c") + le64(30 + properties.size())
+        + le32(1) + QByteArray("\1\2", 2) + properties;
+    return header + QByteArray(std::max<qint64>(0, total - header.size()), '\0');
+}
+
+// A file of a given size that holds zeros but for some bytes planted in it:
+// a large file's headers without its gigabytes.
+class SparseFile : public QIODevice
+{
+public:
+    explicit SparseFile(qint64 size) : m_size(size) {}
+
+    void plant(qint64 at, const QByteArray &bytes) { m_planted.insert(at, bytes); }
+    qint64 size() const override { return m_size; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 from = pos();
+        const qint64 count = std::max<qint64>(0, std::min(maxSize, m_size - from));
+        std::fill(data, data + count, '\0');
+        for (auto planted = m_planted.cbegin(); planted != m_planted.cend(); ++planted) {
+            const qint64 start = std::max(from, planted.key());
+            const qint64 end = std::min(from + count, planted.key() + planted->size());
+            if (start < end)
+                std::copy_n(planted->constData() + (start - planted.key()), end - start, data + (start - from));
+        }
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    qint64 m_size;
+    QMap<qint64, QByteArray> m_planted;
+};
+
+// A buffer that cannot seek, as a pipe.
+class SequentialBuffer : public QBuffer
+{
+public:
+    using QBuffer::QBuffer;
+    bool isSequential() const override { return true; }
+};
+
+QString cutShortOf(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return ContainerLength::cutShort(buffer);
+}
+
+constexpr qint64 GiB = qint64(1) << 30;
+
+} // namespace
+
+class TestContainerLength : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void realFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("sound");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<Cut>("cut");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("statesCut");
+
+        const QStringList plain;
+        const auto addRows = [&](const QString &name, bool sound, const QStringList &options,
+                                 const QList<std::tuple<const char *, Cut, QString, bool>> &cuts) {
+            for (const auto &[what, cut, box, statesCut] : cuts) {
+                QTest::addRow("%s%s, %s", qPrintable(name), sound ? "" : " without sound", what)
+                    << name << sound << options << cut << box << statesCut;
+            }
+        };
+        // An AVI's RIFF size; ffmpeg reads one cut where a chunk starts or
+        // inside a chunk's header to the cut without a word.
+        for (bool sound : {true, false}) {
+            addRows(QStringLiteral("clip.avi"), sound, plain,
+                    {{"whole", Cut::Whole, {}, false},
+                     {"half", Cut::Half, {}, true},
+                     {"at a chunk", Cut::AviChunkStart, {}, true},
+                     {"in a chunk header", Cut::AviChunkHeader, {}, true},
+                     {"one byte short", Cut::OneByteShort, {}, true}});
+        }
+        // An MP4's or QuickTime file's top-level box running past the end;
+        // one cut exactly between two boxes states nothing.
+        for (const QString &name : {QStringLiteral("clip.mp4"), QStringLiteral("clip.mov")}) {
+            for (bool sound : {true, false}) {
+                addRows(name, sound, plain,
+                        {{"whole", Cut::Whole, {}, false},
+                         {"half", Cut::Half, {}, true},
+                         {"at a sample", Cut::PacketStart, {}, true},
+                         {"one byte short", Cut::OneByteShort, {}, true},
+                         {"at its index", Cut::BoxStart, QStringLiteral("moov"), false},
+                         {"in its index's header", Cut::BoxHeader, QStringLiteral("moov"), true}});
+            }
+        }
+        addRows(QStringLiteral("faststart.mp4"), true, {QStringLiteral("-movflags"), QStringLiteral("+faststart")},
+                {{"whole", Cut::Whole, {}, false},
+                 {"half", Cut::Half, {}, true},
+                 {"at its media data", Cut::BoxStart, QStringLiteral("mdat"), false},
+                 {"one byte short", Cut::OneByteShort, {}, true}});
+        // Fragments a key frame each (ten a second); ffmpeg reads the last
+        // one cut at a sample without a word.
+        addRows(QStringLiteral("fragmented.mp4"), true,
+                {QStringLiteral("-g"), QStringLiteral("10"), QStringLiteral("-movflags"),
+                 QStringLiteral("frag_keyframe+empty_moov")},
+                {{"whole", Cut::Whole, {}, false},
+                 {"half", Cut::Half, {}, true},
+                 {"at a sample", Cut::PacketStart, {}, true},
+                 {"between fragments", Cut::BoxStart, QStringLiteral("moof 3"), false},
+                 {"in a fragment's header", Cut::BoxHeader, QStringLiteral("moof 3"), true},
+                 {"before its fragment index", Cut::BoxStart, QStringLiteral("mfra"), false},
+                 {"one byte short", Cut::OneByteShort, {}, true}});
+        // A Matroska or WebM segment of known size, in clusters of half a
+        // second.
+        for (const QString &name : {QStringLiteral("clip.mkv"), QStringLiteral("clip.webm")}) {
+            for (bool sound : {true, false}) {
+                addRows(name, sound, {QStringLiteral("-cluster_time_limit"), QStringLiteral("500")},
+                        {{"whole", Cut::Whole, {}, false},
+                         {"half", Cut::Half, {}, true},
+                         {"at a cluster", Cut::ClusterStart, {}, true},
+                         {"in a cluster header", Cut::ClusterHeader, {}, true},
+                         {"one byte short", Cut::OneByteShort, {}, true}});
+            }
+        }
+        // An ASF file's stated size: ffmpeg reads one cut anywhere in its
+        // data packets without a word.
+        for (bool sound : {true, false}) {
+            addRows(QStringLiteral("clip.wmv"), sound, plain,
+                    {{"whole", Cut::Whole, {}, false},
+                     {"half", Cut::Half, {}, true},
+                     {"at a data packet", Cut::PacketStart, {}, true},
+                     {"in a data packet's header", Cut::PacketHeader, {}, true},
+                     {"one byte short", Cut::OneByteShort, {}, true}});
+        }
+        // ASF framed for streaming over MMS is not a file of ASF objects.
+        addRows(QStringLiteral("stream.asf"), true, {QStringLiteral("-f"), QStringLiteral("asf_stream")},
+                {{"whole", Cut::Whole, {}, false}, {"half", Cut::Half, {}, false}});
+        // An MPEG transport stream states nothing of its length.
+        addRows(QStringLiteral("clip.ts"), true, plain,
+                {{"whole", Cut::Whole, {}, false},
+                 {"half", Cut::Half, {}, false},
+                 {"one byte short", Cut::OneByteShort, {}, false}});
+    }
+
+    void realFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, sound);
+        QFETCH(QStringList, options);
+        QFETCH(Cut, cut);
+        QFETCH(QString, box);
+        QFETCH(bool, statesCut);
+
+        const QString path = madeClip(QFileInfo(name).completeBaseName() + (sound ? QString() : QStringLiteral("-silent"))
+                                          + QLatin1Char('.') + QFileInfo(name).suffix(),
+                                      sound, options);
+        QVERIFY(!path.isEmpty());
+        QFile whole(path);
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        const qint64 length = cutLength(path, bytes, cut, box);
+        QVERIFY2(length > 0 && length <= bytes.size(), "the place to cut is not in the file");
+
+        QTemporaryDir dir;
+        QFile cutFile(dir.filePath(QStringLiteral("cut.") + QFileInfo(name).suffix()));
+        QVERIFY(cutFile.open(QIODevice::ReadWrite));
+        QCOMPARE(cutFile.write(bytes.left(length)), length);
+        QVERIFY(cutFile.seek(7));
+        const QString reason = ContainerLength::cutShort(cutFile);
+        QVERIFY2(reason.isEmpty() != statesCut,
+                 qPrintable(QStringLiteral("cut to %1 of %2 bytes: \"%3\"").arg(length).arg(bytes.size()).arg(reason)));
+        QCOMPARE(cutFile.pos(), qint64(7));
+    }
+
+    // Written for broadcast (its flag set in a real file's properties), an
+    // ASF file's header does not know its size.
+    void broadcastAsf()
+    {
+        const QString path = madeClip(QStringLiteral("clip.wmv"), true);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        const qsizetype properties = bytes.indexOf(QByteArray::fromHex("a1dcab8c47a9cf118ee400c00c205365"));
+        QVERIFY(properties > 0);
+        QVERIFY(!cutShortOf(bytes.left(bytes.size() / 2)).isEmpty());
+        bytes[properties + 88] = char(bytes.at(properties + 88) | 1);
+        QCOMPARE(cutShortOf(bytes.left(bytes.size() / 2)), QString());
+        QCOMPARE(cutShortOf(bytes), QString());
+    }
+
+    // Each names the bytes the file holds and where its structure says it
+    // ends (the whole file, for the chunk, segment or header that spans it).
+    void reasons_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+
+        QTest::newRow("AVI") << riffList("RIFF", "AVI ", QByteArray(100, '\0')).left(60)
+                             << QStringLiteral("the file holds 60 of the 112 bytes its AVI header states");
+        QTest::newRow("MP4 media data") << (Ftyp + box("mdat", QByteArray(2000, '\0'))).left(1500)
+                                        << QStringLiteral("the file holds 1 500 of the 2 036 bytes its media data states");
+        QTest::newRow("MP4 index") << (Ftyp + box("moov", QByteArray(100, '\0'))).left(50)
+                                   << QStringLiteral("the file holds 50 of the 136 bytes its “moov” box states");
+        QTest::newRow("a box's header") << (Ftyp + box("moov", QByteArray(100, '\0'))).left(Ftyp.size() + 5)
+                                        << QStringLiteral("the file ends inside a header, after 33 bytes");
+        QTest::newRow("Matroska") << EbmlHeader + segment(QByteArray::fromHex("4400"), QByteArray(10, '\0'))
+                                  << QStringLiteral("the file holds 25 of the 1 039 bytes its Matroska segment states");
+        QTest::newRow("ASF") << asfFile(5000, 1234567, 2)
+                             << QStringLiteral("the file holds 5 000 of the 1 234 567 bytes its ASF header states");
+    }
+
+    void reasons()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QCOMPARE(cutShortOf(bytes), reason);
+    }
+
+    // Headers a file of garbage or of a hostile writer might hold: sizes that
+    // overflow, that loop, that say nothing.
+    void madeUpHeaders_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("statesCut");
+
+        const QByteArray avi = riffList("RIFF", "AVI ", QByteArray(100, '\0'));
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("RIFF alone") << QByteArray("RIFF") << false;
+        QTest::newRow("a WAVE file cut") << riffList("RIFF", "WAVE", QByteArray(100, '\0')).left(60) << false;
+        QTest::newRow("AVI whole") << avi << false;
+        QTest::newRow("AVI with junk after it") << avi + QByteArray("JUNK\xff\xff\xff\xff", 8) << false;
+        QTest::newRow("AVI of an odd size, padded") << riffList("RIFF", "AVI ", QByteArray(101, '\0')) << false;
+        QTest::newRow("AVI of an odd size, unpadded") << riffList("RIFF", "AVI ", QByteArray(101, '\0')).chopped(1) << false;
+        QTest::newRow("AVI of an unfinished writer, all ones")
+            << QByteArray("RIFF\xff\xff\xff\xff" "AVI ", 12) + QByteArray(100, '\0') << false;
+        QTest::newRow("AVI of an unfinished writer, zero") << QByteArray("RIFF\0\0\0\0AVI ", 12) + QByteArray(100, '\0')
+                                                           << false;
+        QTest::newRow("AVI, the next RIFF's first byte") << avi + "R" << true;
+        QTest::newRow("AVI, the next RIFF's id") << avi + "RIFF" << true;
+        QTest::newRow("AVI, the next RIFF's size") << avi + "RIFF" + le32(1000) << true;
+        QTest::newRow("AVI, another form after it") << avi + riffList("RIFF", "WAVE", QByteArray(100, '\0')).left(60)
+                                                    << false;
+        QTest::newRow("AVI, a header list past its RIFF chunk")
+            << riffList("RIFF", "AVI ", QByteArray("LIST") + le32(0xfffffff0) + "hdrl" + QByteArray(100, '\0')) << false;
+        QTest::newRow("AVI, a part index within the file") << aviWithPartIndex(4, 2, 50, 16) << false;
+        QTest::newRow("AVI, a part index past the end") << aviWithPartIndex(4, 2, 50, 400) << true;
+        QTest::newRow("AVI, a part index of all-ones offsets") << aviWithPartIndex(4, 2, ~quint64(0), 16) << true;
+        QTest::newRow("AVI, a part index of 4 billion entries") << aviWithPartIndex(4, 0xffffffff, 50, 16) << false;
+        QTest::newRow("AVI, a part index of 3 longs an entry") << aviWithPartIndex(3, 2, 50, 400) << false;
+
+        QTest::newRow("MP4 whole") << Ftyp + box("moov", QByteArray(40, '\0')) + box("mdat", QByteArray(100, '\0'))
+                                   << false;
+        QTest::newRow("MP4 media data to the end (size 0)") << Ftyp + be32(0) + "mdat" + QByteArray(100, '\0') << false;
+        QTest::newRow("MP4 64-bit size, whole") << Ftyp + be32(1) + "mdat" + be64(116) + QByteArray(100, '\0') << false;
+        QTest::newRow("MP4 64-bit size, past the end") << Ftyp + be32(1) + "mdat" + be64(117) + QByteArray(100, '\0')
+                                                       << true;
+        QTest::newRow("MP4 64-bit size over 4 GB, past the end")
+            << Ftyp + be32(1) + "mdat" + be64((quint64(1) << 32) + 116) + QByteArray(100, '\0') << true;
+        QTest::newRow("MP4 64-bit size of all ones") << Ftyp + be32(1) + "mdat" + be64(~quint64(0)) << true;
+        QTest::newRow("MP4 64-bit size cut in its header") << Ftyp + be32(1) + "mdat" + be64(1000).left(4) << true;
+        QTest::newRow("MP4 64-bit size smaller than its header") << Ftyp + be32(1) + "mdat" + be64(15) << false;
+        QTest::newRow("MP4 size smaller than its header") << Ftyp + be32(7) + "mdat" + QByteArray(100, '\0') << false;
+        QTest::newRow("MP4 garbage after its boxes") << Ftyp + QByteArray("\xff\xff\xff\xff\x01\x02\x03\x04xxxx", 12)
+                                                     << false;
+        QTest::newRow("MP4 one box, past the end") << box("ftyp", QByteArray(100, '\0')).left(50) << true;
+        QTest::newRow("MP4 the first box not one a file starts with") << box("abcd", QByteArray(100, '\0')).left(50)
+                                                                       << false;
+        {
+            QByteArray many = Ftyp;
+            for (int i = 0; i < 200000; ++i)
+                many += box("free", {});
+            QTest::newRow("MP4 200 000 boxes, whole") << many + box("mdat", QByteArray(10, '\0')) << false;
+            QTest::newRow("MP4 200 000 boxes, the last cut") << many + box("mdat", QByteArray(10, '\0')).chopped(1)
+                                                             << true;
+        }
+
+        QTest::newRow("Matroska whole") << EbmlHeader + segment(QByteArray::fromHex("8a"), QByteArray(10, '\0')) << false;
+        QTest::newRow("Matroska 8-byte size, whole")
+            << EbmlHeader + segment(QByteArray::fromHex("010000000000000a"), QByteArray(10, '\0')) << false;
+        QTest::newRow("Matroska segment of unknown size")
+            << EbmlHeader + segment(QByteArray::fromHex("01ffffffffffffff"), QByteArray(10, '\0')) << false;
+        QTest::newRow("Matroska segment of unknown size, short form")
+            << EbmlHeader + segment(QByteArray::fromHex("ff"), QByteArray(10, '\0')) << false;
+        QTest::newRow("Matroska segment near 2^56 bytes")
+            << EbmlHeader + segment(QByteArray::fromHex("01fffffffffffffe"), QByteArray(10, '\0')) << true;
+        QTest::newRow("Matroska size of no length") << EbmlHeader + segment(QByteArray::fromHex("00"), QByteArray(10, '\0'))
+                                                    << false;
+        QTest::newRow("Matroska header alone") << EbmlHeader << true;
+        QTest::newRow("Matroska header cut") << EbmlHeader.left(6) << true;
+        QTest::newRow("Matroska segment's id cut") << EbmlHeader + QByteArray::fromHex("1853") << true;
+        QTest::newRow("Matroska garbage after the header") << EbmlHeader + QByteArray(20, '\xab') << false;
+        QTest::newRow("Matroska void, then a segment cut")
+            << EbmlHeader + QByteArray::fromHex("ec82" "0000") + segment(QByteArray::fromHex("8a"), QByteArray(5, '\0'))
+            << true;
+
+        QTest::newRow("ASF whole") << asfFile(5000, 5000, 2) << false;
+        QTest::newRow("ASF with more than it states") << asfFile(5000, 4000, 2) << false;
+        QTest::newRow("ASF one byte short") << asfFile(5000, 5001, 2) << true;
+        QTest::newRow("ASF broadcast") << asfFile(5000, 50000, 3) << false;
+        QTest::newRow("ASF size unknown") << asfFile(5000, 0, 2) << false;
+        QTest::newRow("ASF cut in its header") << asfFile(5000, 5000, 2).left(100) << true;
+        QTest::newRow("ASF header of all-ones size") << asfFile(5000, 5000, 2).left(16) + le64(~quint64(0)) << true;
+        {
+            QByteArray looping = asfFile(5000, 5000, 2);
+            looping.replace(24, 4, le32(0xffffffff));                 // objects
+            looping.replace(30 + 16, 8, le64(0));                     // the first one of no size
+            QTest::newRow("ASF objects of no size") << looping << false;
+        }
+    }
+
+    void madeUpHeaders()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, statesCut);
+        const QString reason = cutShortOf(bytes);
+        QVERIFY2(reason.isEmpty() != statesCut, qPrintable(QStringLiteral("\"%1\"").arg(reason)));
+    }
+
+    // An AVI over 1 GB is a chain of RIFF chunks, one of 1 GB, then "AVIX"
+    // ones; its streams' part index (OpenDML's index of indexes) points to
+    // each part's own index, at the end of each.
+    void largeAvi_data()
+    {
+        QTest::addColumn<qint64>("fileSize");
+        QTest::addColumn<bool>("withIndex");
+        QTest::addColumn<quint32>("secondRiffSize"); // 0: as it is
+        QTest::addColumn<bool>("statesCut");
+
+        const qint64 third = GiB + GiB / 2;
+        const qint64 whole = third + GiB / 4;
+        QTest::newRow("whole") << whole << true << 0u << false;
+        QTest::newRow("whole, with junk after it") << whole + 100 << true << 0u << false;
+        QTest::newRow("one byte short") << whole - 1 << true << 0u << true;
+        QTest::newRow("in the last part") << third + 1000 << true << 0u << true;
+        QTest::newRow("in the last part's header") << third + 5 << true << 0u << true;
+        QTest::newRow("in the last part's form") << third + 10 << true << 0u << true;
+        QTest::newRow("where the last part starts") << third << true << 0u << true;
+        QTest::newRow("where the last part starts, no part index") << third << false << 0u << false;
+        QTest::newRow("where the second part starts") << GiB << true << 0u << true;
+        QTest::newRow("in the first part") << GiB / 2 << true << 0u << true;
+        QTest::newRow("a middle part past the end") << whole << true << 0xffff0000u << true;
+        QTest::newRow("a middle part unfinished") << whole << false << 0xffffffffu << false;
+    }
+
+    void largeAvi()
+    {
+        QFETCH(qint64, fileSize);
+        QFETCH(bool, withIndex);
+        QFETCH(quint32, secondRiffSize);
+        QFETCH(bool, statesCut);
+
+        const QList<qint64> starts{0, GiB, GiB + GiB / 2, GiB + GiB / 2 + GiB / 4};
+        // Each part's own index in its last 4 KB.
+        QByteArray partIndex = le32(0) /* 4 longs an entry, index of indexes */;
+        partIndex[0] = 4;
+        partIndex += le32(3) + QByteArray("00dc") + QByteArray(12, '\0');
+        for (int part = 0; part < 3; ++part)
+            partIndex += le64(quint64(starts[part + 1] - 4096)) + le32(4096) + le32(1000);
+        const QByteArray streamList = riffList("LIST", "strl", chunk("strh", QByteArray(56, '\0'))
+                                                                   + chunk(withIndex ? "indx" : "JUNK", partIndex));
+        const QByteArray headerList = riffList("LIST", "hdrl", chunk("avih", QByteArray(56, '\0')) + streamList);
+
+        SparseFile file(fileSize);
+        file.plant(0, QByteArray("RIFF") + le32(quint32(GiB - 8)) + "AVI " + headerList
+                          + QByteArray("LIST") + le32(quint32(GiB - 24 - headerList.size())) + "movi");
+        for (int part = 1; part < 3; ++part) {
+            const quint32 size = part == 1 && secondRiffSize ? secondRiffSize : quint32(starts[part + 1] - starts[part] - 8);
+            file.plant(starts[part], QByteArray("RIFF") + le32(size) + "AVIX");
+        }
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        const QString reason = ContainerLength::cutShort(file);
+        QVERIFY2(reason.isEmpty() != statesCut, qPrintable(QStringLiteral("\"%1\"").arg(reason)));
+    }
+
+    // Random bytes, after each container's first bytes or none: never a
+    // crash, and nothing said of a file of no known container.
+    void garbage()
+    {
+        const QList<QByteArray> starts{QByteArray(),
+                                       QByteArray("RIFF") + le32(1000) + "AVI ",
+                                       Ftyp,
+                                       be32(1000) + "mdat",
+                                       EbmlHeader,
+                                       QByteArray::fromHex("1a45dfa3"),
+                                       asfFile(0, 0, 0).left(30),
+                                       asfFile(0, 0, 0).left(46)};
+        QRandomGenerator random(29);
+        for (const QByteArray &start : starts) {
+            for (int i = 0; i < 3000; ++i) {
+                QByteArray bytes(random.bounded(600), Qt::Uninitialized);
+                for (char &byte : bytes)
+                    byte = char(random.bounded(256));
+                const QString reason = cutShortOf(start + bytes);
+                if (start.isEmpty() && !bytes.startsWith("RIFF") && !bytes.startsWith("\x1a\x45\xdf\xa3"))
+                    QVERIFY2(reason.isEmpty(), qPrintable(reason));
+            }
+        }
+    }
+
+    // Quietly: a device that cannot seek would warn at each try.
+    void devicesThatCannotTell()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        const QByteArray cut = riffList("RIFF", "AVI ", QByteArray(100, '\0')).left(60);
+        QVERIFY(!cutShortOf(cut).isEmpty());
+
+        QBuffer closed;
+        closed.setData(cut);
+        QVERIFY(ContainerLength::cutShort(closed).isEmpty());
+
+        SequentialBuffer pipe;
+        pipe.setData(cut);
+        QVERIFY(pipe.open(QIODevice::ReadOnly));
+        QVERIFY(ContainerLength::cutShort(pipe).isEmpty());
+
+        QBuffer writeOnly;
+        writeOnly.setData(cut);
+        QVERIFY(writeOnly.open(QIODevice::WriteOnly | QIODevice::Append));
+        QVERIFY(ContainerLength::cutShort(writeOnly).isEmpty());
+    }
+};
+
+RQ_GUI_TEST_MAIN(TestContainerLength)
+#include "tst_containerlength.moc"
