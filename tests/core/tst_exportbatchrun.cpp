@@ -452,7 +452,8 @@ private Q_SLOTS:
             << "cut.avi"
             << QStringList{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=10", "-f", "lavfi", "-i",
                            "sine=duration=10", "-c:v", "mpeg4", "-c:a", "libmp3lame"}
-            << "cut 0.5" << "mp4" << "^The file ends early: ffmpeg read [45]\\.\\d s of 10\\.0 s \\(\\[avi\\] .+\\)$";
+            << "cut 0.5" << "mp4"
+            << "^The file ends early: ffmpeg read [45]\\.\\d s of 10\\.0 s \\(the file holds .+ bytes its AVI header states\\)$";
         QTest::newRow("mp4 whose index was never written") << "no index.mp4" << clip(4) << "cut 0.5" << "mp4"
                                                            << "^The file is incomplete: its index was never written "
                                                               "\\(\\[mov,mp4,m4a,3gp,3g2,mj2\\] moov atom not found\\)$";
@@ -551,7 +552,7 @@ private Q_SLOTS:
         // Cut off.
         const QStringList avi{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=10", "-f", "lavfi", "-i",
                               "sine=duration=10", "-c:v", "mpeg4", "-c:a", "libmp3lame"};
-        const QString aviCut = QStringLiteral("^The file ends early: ffmpeg read [45]\\.\\d s of 10\\.0 s \\(.+\\)$");
+        const QString aviCut = QStringLiteral("^The file ends early: ffmpeg read [45]\\.\\d s of 10\\.0 s \\(the file .+\\)$");
         QTest::newRow("avi cut where a chunk starts") << "chunk cut.avi" << avi << "chunk 0.5" << "mp4" << aviCut;
         QTest::newRow("avi cut inside a chunk's header") << "header cut.avi" << avi << "chunk+4 0.5" << "mp4" << aviCut;
         QTest::newRow("wmv cut at 90 %") << "cut.wmv" << wmv << "cut 0.9" << "mp4"
