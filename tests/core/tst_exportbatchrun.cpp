@@ -462,20 +462,19 @@ private Q_SLOTS:
         QTest::newRow("MPEG-TS recordings joined, 30 s apart") << "joined.ts" << clip(10) << "join" << "mp4" << "";
         QTest::newRow("MPEG-TS recording from mid-stream to inside a packet")
             << "recording.ts" << clip(30) << "middle" << "mp4" << "";
+        const QStringList subtitled{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=10", "-f", "lavfi", "-i",
+                                    "sine=duration=10", "-i", "%subtitle", "-map", "0", "-map", "1", "-map", "2", "-c:v",
+                                    "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-c:s", "srt"};
         QTest::newRow("mkv with a late subtitle and damaged packets")
             << "subtitled.mkv"
-            << QStringList{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=10", "-f", "lavfi", "-i",
-                           "sine=duration=10", "-i", "%subtitle", "-map", "0", "-map", "1", "-map", "2", "-c:v",
-                           "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-c:s", "srt"}
+            << subtitled
             << "dent 0.25 dent 0.5 dent 0.75"
             << "mp4" << "";
         // Damage that costs the last 2.5 s of the picture: what is written
         // lacks them.
         QTest::newRow("mkv whose last seconds of picture are lost to damage")
             << "lost end.mkv"
-            << QStringList{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=10", "-f", "lavfi", "-i",
-                           "sine=duration=10", "-i", "%subtitle", "-map", "0", "-map", "1", "-map", "2", "-c:v",
-                           "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-c:s", "srt"}
+            << subtitled
             << "damage"
             << "mp4" << "^The file ends early: ffmpeg read 7\\.\\d s of 10\\.0 s \\(.+\\)$";
         QTest::newRow("variable frame rate")

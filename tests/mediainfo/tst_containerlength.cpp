@@ -120,33 +120,26 @@ qint64 cutLength(const QString &path, const QByteArray &whole, Cut cut, const QS
 
 // --- Made-up files --------------------------------------------------------
 
-QByteArray le32(quint32 value)
+template<typename Number>
+QByteArray littleEndian(Number value)
 {
-    QByteArray bytes(4, '\0');
+    QByteArray bytes(sizeof(Number), '\0');
     qToLittleEndian(value, bytes.data());
     return bytes;
 }
 
-QByteArray le64(quint64 value)
+template<typename Number>
+QByteArray bigEndian(Number value)
 {
-    QByteArray bytes(8, '\0');
-    qToLittleEndian(value, bytes.data());
-    return bytes;
-}
-
-QByteArray be32(quint32 value)
-{
-    QByteArray bytes(4, '\0');
+    QByteArray bytes(sizeof(Number), '\0');
     qToBigEndian(value, bytes.data());
     return bytes;
 }
 
-QByteArray be64(quint64 value)
-{
-    QByteArray bytes(8, '\0');
-    qToBigEndian(value, bytes.data());
-    return bytes;
-}
+QByteArray le32(quint32 value) { return littleEndian(value); }
+QByteArray le64(quint64 value) { return littleEndian(value); }
+QByteArray be32(quint32 value) { return bigEndian(value); }
+QByteArray be64(quint64 value) { return bigEndian(value); }
 
 // A RIFF chunk with its data, padded to an even length.
 QByteArray chunk(const char *id, const QByteArray &data)
