@@ -570,6 +570,12 @@ private Q_SLOTS:
         QTest::newRow("sound first in the file, cut at half")
             << "sound first.mp4" << QStringList{"-i", "%whole", "-map", "0:a", "-map", "0:v", "-c", "copy"} + frontIndex
             << "cut 0.5" << "mp4" << partial4;
+        QTest::newRow("sound first in the file and shorter, cut in the video's tail")
+            << "sound first, short.mp4"
+            << QStringList{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=4", "-f", "lavfi", "-i",
+                           "sine=duration=2", "-map", "1:a", "-map", "0:v", "-c:v", "libx264", "-preset", "ultrafast",
+                           "-pix_fmt", "yuv420p", "-c:a", "aac"} + frontIndex
+            << "cut 0.85" << "mp4" << "^The file ends early: ffmpeg read [23]\\.\\d s of 4\\.0 s \\(.*partial file\\)$";
         QTest::newRow("Matroska starting 10 s late, cut at half")
             << "late cut.mkv" << QStringList{"-i", "%whole", "-c", "copy", "-output_ts_offset", "10"} << "cut 0.5" << "mp4"
             << "^The file ends early: ffmpeg read [12]\\.\\d s of 4\\.0 s \\(\\[matroska,webm\\] File ended prematurely.*\\)$";
