@@ -415,7 +415,8 @@ void ExportBatch::cancel()
         QTimer::singleShot(0, this, [this] { finishBatch(); });
         return;
     }
-    // Between two items the batch ends at its next step, which is due.
+    // Between two items, or while a written output is measured, the batch
+    // ends at its next step, which is due.
     if (!m_task || !m_processRunning)
         return;
     m_cancelling = true;

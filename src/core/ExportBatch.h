@@ -25,7 +25,9 @@ class TaskWrapper;
 // was. Before each item the file is looked at again: when it changed since it
 // was analysed it is analysed afresh, and an item that is no longer a video
 // fails, as does one that the analysis reads as holding neither video nor
-// sound (an image named as a video).
+// sound (an image named as a video). When something says that ffmpeg read an
+// input only in part, the written file is measured off this thread before it
+// takes its name (FfmpegOutput::inputReadInPart).
 //
 // The owner builds each item's command (commandBuilder), asks its questions
 // before the batch and shows the results; it hears of the batch through the

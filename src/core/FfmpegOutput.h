@@ -70,8 +70,8 @@ public:
     // however long the run: its demuxer ("matroska,webm"), and the video and
     // audio streams it exports, by their index in the input ("Stream #0:N" in
     // the input's listing and under "Stream mapping:"). A cover picture is
-    // no video. Without a mapping listed, the
-    // first video and the first audio stream. Empty when it did not say.
+    // no video. Without a mapping listed, the first video and the first audio
+    // stream. Empty when it did not say.
     const QString &inputFormat() const { return m_inputFormat; }
     QList<std::pair<int, StreamKind>> exportedStreams() const;
 
@@ -134,11 +134,12 @@ QString readInPartEvidence(const Log &log, const QString &cutShort);
 // without a word. Such an output fails when there is evidence of it
 // (readInPartEvidence) and one of the streams it exports (its video and the
 // audio ffmpeg picked) was written clearly shorter (by more than
-// ShortfallAllowed, and a video's frames) than the input states its length. stated is
-// empty for inputs whose length is only measured (MPEG-TS, MPEG-PS), which
-// are exported as far as they can be read; written holds the output's
-// streams as the written file states them. Inputs with a few damaged
-// packets, or whose unexported streams or subtitles run longer, are whole.
+// ShortfallAllowed, and a video's frames) than the input states its length.
+// stated is empty for inputs whose length is only measured (MPEG-TS,
+// MPEG-PS), which are exported as far as they can be read; written holds the
+// output's streams as the written file states them. Inputs with a few
+// damaged packets, or whose unexported streams or subtitles run longer, are
+// whole.
 //   "The file ends early: ffmpeg read 1.8 s of 4.0 s ([mov,mp4,m4a,3gp,3g2,mj2] stream 1, offset 0xa54f: partial file)"
 QString inputReadInPart(const Log &log, const StreamLengths &stated, const StreamLengths &written, const QString &cutShort);
 
