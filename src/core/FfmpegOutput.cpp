@@ -116,6 +116,15 @@ constexpr InputErrorWording InputErrorWordings[] = {
     {QLatin1StringView("error while decoding"), false},
 };
 
+// Whether a line holds the words above; with stopsShort, words that say
+// that the file stops short.
+bool holdsInputErrorWords(const QString &line, bool stopsShort = false)
+{
+    return std::any_of(std::cbegin(InputErrorWordings), std::cend(InputErrorWordings), [&](const InputErrorWording &wording) {
+        return (wording.stopsShort || !stopsShort) && line.contains(wording.words, Qt::CaseInsensitive);
+    });
+}
+
 // The line in which ffmpeg said that the input stops short, and the first
 // line in which it said it could not read the input whole (in the words
 // above, or an error of the input's demuxer); either empty when there is none.
@@ -130,25 +139,13 @@ InputErrorLines inputErrorLines(const Log &log)
     const QString demuxer = QLatin1Char('[') + log.inputFormat() + QLatin1String(" @ ");
     InputErrorLines said;
     for (const QString &line : log.inputErrorLines()) {
-        if (said.first.isEmpty() && !log.inputFormat().isEmpty() && line.startsWith(demuxer))
+        const bool demuxers = !log.inputFormat().isEmpty() && line.startsWith(demuxer);
+        if (said.first.isEmpty() && (demuxers || holdsInputErrorWords(line)))
             said.first = withoutAddresses(line);
-        for (const InputErrorWording &wording : InputErrorWordings) {
-            if (!line.contains(wording.words, Qt::CaseInsensitive))
-                continue;
-            if (wording.stopsShort && said.stopsShort.isEmpty())
-                said.stopsShort = withoutAddresses(line);
-            if (said.first.isEmpty())
-                said.first = withoutAddresses(line);
-        }
+        if (said.stopsShort.isEmpty() && holdsInputErrorWords(line, true))
+            said.stopsShort = withoutAddresses(line);
     }
     return said;
-}
-
-bool saysStopsShort(const QString &line)
-{
-    return std::any_of(std::cbegin(InputErrorWordings), std::cend(InputErrorWordings), [&](const InputErrorWording &wording) {
-        return wording.stopsShort && line.contains(wording.words, Qt::CaseInsensitive);
-    });
 }
 
 // Whether a line may say that the input could not be read whole: in the
@@ -158,10 +155,8 @@ bool mayBeInputError(const QString &line)
 {
     if (isStatisticsLine(line))
         return false;
-    for (const InputErrorWording &wording : InputErrorWordings) {
-        if (line.contains(wording.words, Qt::CaseInsensitive))
-            return true;
-    }
+    if (holdsInputErrorWords(line))
+        return true;
     static const QRegularExpression component(QStringLiteral("^\\[[^\\]]+ @ 0x[0-9a-fA-F]+\\] "));
     return component.match(line).hasMatch() && errorWording().match(line).hasMatch();
 }
@@ -317,7 +312,9 @@ void Log::endLine()
         // may come after many others.
         if (m_inputErrorLines.size() < KeptLines)
             m_inputErrorLines << line;
-        else if (saysStopsShort(line) && std::none_of(m_inputErrorLines.cbegin(), m_inputErrorLines.cend(), saysStopsShort))
+        else if (holdsInputErrorWords(line, true)
+                 && std::none_of(m_inputErrorLines.cbegin(), m_inputErrorLines.cend(),
+                                 [](const QString &kept) { return holdsInputErrorWords(kept, true); }))
             m_inputErrorLines.last() = line;
     }
     m_lines << line;
