@@ -280,13 +280,14 @@ void ExportBatch::processFinished()
             measureOutput();
             return;
         }
+        endItem(error, true);
+        return;
     }
-    endItem(error);
+    endItem(error, false);
 }
 
 void ExportBatch::measureOutput()
 {
-    m_measuring = true;
     const QString path = m_temporaryOutput;
     m_measuringPool.start([this, path] {
         MediaInfoWrapper mediaInfo;
@@ -300,19 +301,18 @@ void ExportBatch::measureOutput()
 
 void ExportBatch::outputMeasured(const FfmpegOutput::StreamLengths &written)
 {
-    if (!m_measuring || m_finished)
+    // Once the batch is terminated, nothing is left to name.
+    if (m_finished)
         return;
-    m_measuring = false;
     const RQObjectPtr &item = m_jobs.at(m_current).item;
-    endItem(FfmpegOutput::inputReadInPart(m_log, item->statedLengths(), written, item->cutShort()));
+    endItem(FfmpegOutput::inputReadInPart(m_log, item->statedLengths(), written, item->cutShort()), true);
 }
 
-void ExportBatch::endItem(QString error)
+void ExportBatch::endItem(QString error, bool exitedWell)
 {
     TaskWrapper *task = m_task;
     const Job &job = m_jobs.at(m_current);
-    const bool exited = !task->failedToStart() && task->exitStatus() == QProcess::NormalExit && task->exitCode() == 0;
-    if (exited) {
+    if (exitedWell) {
         const QString folder = PathExtensions::deletingLastPathComponent(job.outputPath);
         if (error.isEmpty())
             error = folderGone(folder);
@@ -384,7 +384,6 @@ void ExportBatch::releaseOutputFolder()
 void ExportBatch::resetAfterExport()
 {
     m_processRunning = false;
-    m_measuring = false;
     releaseOutputFolder();
     if (m_task) {
         // The runner may still be inside its own report: let it go afterwards.
@@ -455,7 +454,6 @@ void ExportBatch::terminate()
         task->deleteLater();
     }
     m_processRunning = false;
-    m_measuring = false;
     releaseOutputFolder();
     deleteTemporaryFiles();
 }

@@ -141,8 +141,9 @@ private:
     void measureOutput();
     void outputMeasured(const FfmpegOutput::StreamLengths &written);
     // Ends the item whose ffmpeg has ended, failed with error when it is not
-    // empty; an output written whole is given its name.
-    void endItem(QString error);
+    // empty; the output of an ffmpeg that exited with status 0 is checked
+    // and, written whole, given its name.
+    void endItem(QString error, bool exitedWell);
     void finishItem(Result::Status status, const QString &error, int exitCode);
     void continueLater();
     void cancelledItemExited(TaskWrapper *task);
@@ -174,7 +175,6 @@ private:
     bool m_cancelling = false;
     bool m_processRunning = false;
     bool m_waitingForEncoders = false;
-    bool m_measuring = false;
     // Last, so that it is destroyed first: it waits for a measurement under
     // way, whose report to this batch is then dropped with it.
     QThreadPool m_measuringPool;
