@@ -273,8 +273,7 @@ void ExportBatch::processFinished()
             error = tr("ffmpeg ended with exit status %1.").arg(task->exitCode());
     } else {
         error = FfmpegOutput::unfinishedOutput(m_log);
-        if (error.isEmpty() && !job.item->statedLengths().isEmpty()
-            && !FfmpegOutput::readInPartEvidence(m_log, job.item->cutShort()).isEmpty()) {
+        if (error.isEmpty() && FfmpegOutput::worthMeasuring(m_log, job.item->statedLengths(), job.item->truncation())) {
             // Something says the input was read only in part: what was
             // written tells how much.
             measureOutput();
@@ -291,7 +290,7 @@ void ExportBatch::measureOutput()
     const QString path = m_temporaryOutput;
     m_measuringPool.start([this, path] {
         MediaInfoWrapper mediaInfo;
-        FfmpegOutput::StreamLengths written;
+        StreamLengths written;
         if (mediaInfo.open(path) == 1)
             written = RQObject::streamLengthsIn(mediaInfo, RQObject::StreamKeys::InOrder);
         mediaInfo.close();
@@ -299,13 +298,13 @@ void ExportBatch::measureOutput()
     });
 }
 
-void ExportBatch::outputMeasured(const FfmpegOutput::StreamLengths &written)
+void ExportBatch::outputMeasured(const StreamLengths &written)
 {
     // Once the batch is terminated, nothing is left to name.
     if (m_finished)
         return;
     const RQObjectPtr &item = m_jobs.at(m_current).item;
-    endItem(FfmpegOutput::inputReadInPart(m_log, item->statedLengths(), written, item->cutShort()), true);
+    endItem(FfmpegOutput::inputReadInPart(m_log, item->statedLengths(), written, item->truncation()), true);
 }
 
 void ExportBatch::endItem(QString error, bool exitedWell)

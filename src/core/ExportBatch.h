@@ -139,7 +139,7 @@ private:
     QString recheckItem(Job &job);
     // Measures the written output off this thread; outputMeasured follows.
     void measureOutput();
-    void outputMeasured(const FfmpegOutput::StreamLengths &written);
+    void outputMeasured(const StreamLengths &written);
     // Ends the item whose ffmpeg has ended, failed with error when it is not
     // empty; the output of an ffmpeg that exited with status 0 is checked
     // and, written whole, given its name.

@@ -370,23 +370,26 @@ QString unfinishedOutput(const Log &log)
     return QString();
 }
 
-QString readInPartEvidence(const Log &log, const QString &cutShort)
+QString readInPartEvidence(const Log &log, const QString &truncation)
 {
     const InputErrorLines said = inputErrorLines(log);
     if (!said.stopsShort.isEmpty())
         return said.stopsShort;
-    if (!cutShort.isEmpty())
-        return cutShort;
+    if (!truncation.isEmpty())
+        return truncation;
     return said.first;
 }
 
-QString inputReadInPart(const Log &log, const StreamLengths &stated, const StreamLengths &written, const QString &cutShort)
+bool worthMeasuring(const Log &log, const StatedLengths &stated, const QString &truncation)
 {
-    if (stated.isEmpty())
+    return !stated.isEmpty() && !readInPartEvidence(log, truncation).isEmpty();
+}
+
+QString inputReadInPart(const Log &log, const StatedLengths &stated, const StreamLengths &written, const QString &truncation)
+{
+    if (!worthMeasuring(log, stated, truncation))
         return QString();
-    const QString said = readInPartEvidence(log, cutShort);
-    if (said.isEmpty())
-        return QString();
+    const QString said = readInPartEvidence(log, truncation);
     // The output's first stream of each kind is the one made of the input's
     // stream of that kind: the application exports one of each.
     const auto writtenOfKind = [&](StreamKind kind) -> std::optional<StreamLength> {
@@ -404,8 +407,8 @@ QString inputReadInPart(const Log &log, const StreamLengths &stated, const Strea
     };
     std::optional<Shortfall> shortest;
     for (const auto &[index, kind] : log.exportedStreams()) {
-        const auto input = stated.constFind(index);
-        if (input == stated.constEnd() || input->kind != kind)
+        const auto input = stated.streams.constFind(index);
+        if (input == stated.streams.constEnd() || input->kind != kind)
             continue;
         const std::optional<StreamLength> output = writtenOfKind(kind);
         if (!output)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/StreamLength.h"
 #include "platform/MovieTime.h"
 
-#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -17,22 +17,6 @@
 //       == "notes.mp4: Invalid data found when processing input"
 namespace FfmpegOutput {
 
-enum class StreamKind { Video, Audio };
-
-// What a file states of the length of one of its streams: its kind and its
-// own length in seconds, from its first frame to the end of its last, where
-// in the file's time that stream starts does not count; and for a video, the
-// time of one of its frames (0 when not known).
-struct StreamLength
-{
-    StreamKind kind = StreamKind::Video;
-    double seconds = 0.0;
-    double frameSeconds = 0.0;
-    friend bool operator==(const StreamLength &, const StreamLength &) = default;
-};
-// A file's streams' lengths, by each stream's index in the file (its place
-// among all of the file's streams, as ffmpeg numbers them: "Stream #0:N").
-using StreamLengths = QMap<int, StreamLength>;
 
 // The time after the chunk's first "time=" in seconds; none when the chunk
 // has none or it is not hours:minutes:seconds ("N/A").
@@ -119,13 +103,13 @@ inline constexpr double ShortfallAllowed = 0.25;
 // What says that ffmpeg read its input only in part, for the end of the
 // reason: the line of ffmpeg's that says the file stops short ("partial
 // file", "File ended prematurely"), else what the file's own structure says
-// of its length (cutShort: that it was cut off, empty when it says nothing),
+// of its length (truncation: that it was cut off, empty when it says nothing),
 // else the first line in which ffmpeg said it could not read the input whole
 // ("corrupt input packet", "Invalid data found", ..., or an error of the
 // input's demuxer such as "[matroska,webm] Error parsing frame sizes.").
 // Empty when nothing says so. The listings (where a file's own name stands)
 // are not searched.
-QString readInPartEvidence(const Log &log, const QString &cutShort);
+QString readInPartEvidence(const Log &log, const QString &truncation);
 
 // Why an output that ffmpeg ended with exit status 0 holds only part of its
 // input; empty when it holds it all. ffmpeg reads a file cut off in copying
@@ -141,6 +125,10 @@ QString readInPartEvidence(const Log &log, const QString &cutShort);
 // damaged packets, or whose unexported streams or subtitles run longer, are
 // whole.
 //   "The file ends early: ffmpeg read 1.8 s of 4.0 s ([mov,mp4,m4a,3gp,3g2,mj2] stream 1, offset 0xa54f: partial file)"
-QString inputReadInPart(const Log &log, const StreamLengths &stated, const StreamLengths &written, const QString &cutShort);
+QString inputReadInPart(const Log &log, const StatedLengths &stated, const StreamLengths &written, const QString &truncation);
+
+// Whether what was written must be measured for inputReadInPart: the input
+// states a length, and something says it was read in part.
+bool worthMeasuring(const Log &log, const StatedLengths &stated, const QString &truncation);
 
 } // namespace FfmpegOutput

@@ -25,10 +25,9 @@ std::optional<double> numberFrom(const std::optional<QString> &text)
 
 } // namespace
 
-FfmpegOutput::StreamLengths RQObject::streamLengthsIn(const MediaInfoWrapper &mediaInfo, StreamKeys keys)
+StreamLengths RQObject::streamLengthsIn(const MediaInfoWrapper &mediaInfo, StreamKeys keys)
 {
-    using FfmpegOutput::StreamKind;
-    FfmpegOutput::StreamLengths lengths;
+    StreamLengths lengths;
     int order = 0;
     for (const StreamKind kind : {StreamKind::Video, StreamKind::Audio}) {
         const bool video = kind == StreamKind::Video;
@@ -74,8 +73,8 @@ void RQObject::populateDataWithPath(const QString &path, MediaInfoWrapper &media
     // One analysis gives both the movie's properties and its rotation. A file
     // opens as a movie when it has a video stream of non-zero size.
     m_duration.reset();
-    m_statedLengths.clear();
-    m_cutShort.clear();
+    m_statedLengths = {};
+    m_truncation.clear();
     m_formatWithoutVideo.reset();
     m_width = 0;
     m_height = 0;
@@ -106,10 +105,10 @@ void RQObject::populateDataWithPath(const QString &path, MediaInfoWrapper &media
             // A pixel of a picture turned a quarter lies on its side.
             m_pixelAspectRatio = sideways ? 1.0 / shape : shape;
             if (ContainerLength::formatStatesLength(mediaInfo.getGeneralInfo(0, QStringLiteral("Format")).value_or(QString()))) {
-                m_statedLengths = streamLengthsIn(mediaInfo, StreamKeys::IndexInFile);
+                m_statedLengths.streams = streamLengthsIn(mediaInfo, StreamKeys::IndexInFile);
                 QFile file(path);
                 if (file.open(QIODevice::ReadOnly))
-                    m_cutShort = ContainerLength::cutShort(file);
+                    m_truncation = ContainerLength::truncation(file);
             }
         }
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/FfmpegOutput.h"
+#include "core/StreamLength.h"
 #include "platform/FileStamp.h"
 #include "platform/MovieTime.h"
 
@@ -61,8 +61,8 @@ public:
     // Matroska, WebM, AVI, ASF and MXF files. Empty for a file whose length
     // is only measured from its timestamps (MPEG-TS, MPEG-PS): its cut copy
     // states nothing to tell it by.
-    const FfmpegOutput::StreamLengths &statedLengths() const { return m_statedLengths; }
-    void setStatedLengths(const FfmpegOutput::StreamLengths &v) { m_statedLengths = v; }
+    const StatedLengths &statedLengths() const { return m_statedLengths; }
+    void setStatedLengths(const StatedLengths &v) { m_statedLengths = v; }
     // The analysis' format of a file in which it finds streams, but neither
     // video nor sound (an image or subtitles under a video's name): "PNG".
     // None for any other file, also one in which it finds nothing.
@@ -70,8 +70,8 @@ public:
     void setFormatWithoutVideo(const std::optional<QString> &v) { m_formatWithoutVideo = v; }
     // Why the file's own structure says it is longer than it is (it was cut
     // off); empty when it says nothing of the kind.
-    const QString &cutShort() const { return m_cutShort; }
-    void setCutShort(const QString &v) { m_cutShort = v; }
+    const QString &truncation() const { return m_truncation; }
+    void setTruncation(const QString &v) { m_truncation = v; }
     const QString &sizeAttribute() const { return m_sizeAttribute; }
     void setSizeAttribute(const QString &v) { m_sizeAttribute = v; }
     const QString &durationAttribute() const { return m_durationAttribute; }
@@ -107,7 +107,7 @@ public:
     // streams (those without a length left out), by their index in the file
     // (those without one left out too), or numbered in the analysis' order.
     enum class StreamKeys { IndexInFile, InOrder };
-    static FfmpegOutput::StreamLengths streamLengthsIn(const MediaInfoWrapper &mediaInfo, StreamKeys keys);
+    static StreamLengths streamLengthsIn(const MediaInfoWrapper &mediaInfo, StreamKeys keys);
 
 private:
     QString m_path;
@@ -119,8 +119,8 @@ private:
     std::int64_t m_rotation = 0;
     double m_pixelAspectRatio = 1.0;
     std::optional<MovieTime> m_duration;
-    FfmpegOutput::StreamLengths m_statedLengths;
-    QString m_cutShort;
+    StatedLengths m_statedLengths;
+    QString m_truncation;
     std::optional<QString> m_formatWithoutVideo;
     QString m_sizeAttribute;
     QString m_durationAttribute;

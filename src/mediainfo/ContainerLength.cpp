@@ -175,7 +175,7 @@ quint64 aviPartsEnd(QIODevice &file, qint64 firstRiffEnd)
 // An AVI is a chain of RIFF chunks: one "AVI " chunk, then "AVIX" chunks in
 // a file over 1 GB, each giving its size. A writer that never finished
 // leaves its placeholder size (0 or all ones), which states nothing.
-QString aviCutShort(QIODevice &file, qint64 size)
+QString aviTruncation(QIODevice &file, qint64 size)
 {
     qint64 at = 0;
     qint64 firstEnd = 0;
@@ -233,7 +233,7 @@ bool startsAsIsoFile(const QByteArray &start)
 
 // Top-level boxes one after the other, each giving its size (32 bits, or
 // 64 after a size of 1; 0 for one running to the end of the file).
-QString isoCutShort(QIODevice &file, qint64 size)
+QString isoTruncation(QIODevice &file, qint64 size)
 {
     qint64 at = 0;
     for (int steps = 0; at < size && steps < MostSteps; ++steps) {
@@ -321,7 +321,7 @@ Parsed elementIn(const QByteArray &data, Element &element)
 
 // An EBML header, then a segment (or, rarely, several) giving its size: all
 // ones for one written live, whose size is not known.
-QString matroskaCutShort(QIODevice &file, qint64 size)
+QString matroskaTruncation(QIODevice &file, qint64 size)
 {
     qint64 at = 0;
     bool segments = false;
@@ -366,7 +366,7 @@ const QByteArray &asfHeaderId()
 // reserved bytes), whose file properties object states the whole file's
 // size unless the file was written for broadcast (flag 1), when it is not
 // known.
-QString asfCutShort(QIODevice &file, qint64 size)
+QString asfTruncation(QIODevice &file, qint64 size)
 {
     static const QByteArray filePropertiesId = QByteArray::fromHex("a1dcab8c47a9cf118ee400c00c205365");
     constexpr quint32 Broadcast = 1;
@@ -405,7 +405,7 @@ QString asfCutShort(QIODevice &file, qint64 size)
 
 } // namespace
 
-QString cutShort(QIODevice &file)
+QString truncation(QIODevice &file)
 {
     if (!file.isOpen() || !file.isReadable() || file.isSequential())
         return QString();
@@ -414,13 +414,13 @@ QString cutShort(QIODevice &file)
     const QByteArray start = bytesAt(file, 0, 16);
     QString reason;
     if (start.size() >= 12 && start.startsWith("RIFF") && start.mid(8, 4) == "AVI ")
-        reason = aviCutShort(file, size);
+        reason = aviTruncation(file, size);
     else if (startsAsIsoFile(start))
-        reason = isoCutShort(file, size);
+        reason = isoTruncation(file, size);
     else if (start.startsWith("\x1a\x45\xdf\xa3"))
-        reason = matroskaCutShort(file, size);
+        reason = matroskaTruncation(file, size);
     else if (start.startsWith(asfHeaderId()))
-        reason = asfCutShort(file, size);
+        reason = asfTruncation(file, size);
     file.seek(position);
     return reason;
 }

@@ -32,6 +32,6 @@ bool formatStatesLength(const QString &format);
 // device that cannot seek. Only headers are read, at most 4 KB at a time;
 // the device's position is kept.
 //   "the file holds 5 160 000 of the 10 040 000 bytes its AVI header states"
-QString cutShort(QIODevice &file);
+QString truncation(QIODevice &file);
 
 } // namespace ContainerLength

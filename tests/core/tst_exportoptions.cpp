@@ -435,15 +435,14 @@ private Q_SLOTS:
     // stream index), and what the input's structure says of a cut.
     void inputReadInPart_data()
     {
-        using Lengths = FfmpegOutput::StreamLengths;
-        using FfmpegOutput::StreamKind;
+        using Lengths = StreamLengths;
         QTest::addColumn<QString>("output");
         QTest::addColumn<Lengths>("stated");
         QTest::addColumn<Lengths>("written");
-        QTest::addColumn<QString>("cutShort");
+        QTest::addColumn<QString>("truncation");
         QTest::addColumn<QString>("reason"); // empty: read whole
-        const auto video = [](double seconds) { return FfmpegOutput::StreamLength{StreamKind::Video, seconds}; };
-        const auto sound = [](double seconds) { return FfmpegOutput::StreamLength{StreamKind::Audio, seconds}; };
+        const auto video = [](double seconds) { return StreamLength{StreamKind::Video, seconds}; };
+        const auto sound = [](double seconds) { return StreamLength{StreamKind::Audio, seconds}; };
         // An output of the application's: its video, then its sound.
         const auto out = [&](double picture, double audio) { return Lengths{{0, video(picture)}, {1, sound(audio)}}; };
 
@@ -600,14 +599,14 @@ private Q_SLOTS:
     void inputReadInPart()
     {
         QFETCH(QString, output);
-        QFETCH(FfmpegOutput::StreamLengths, stated);
-        QFETCH(FfmpegOutput::StreamLengths, written);
-        QFETCH(QString, cutShort);
+        QFETCH(StreamLengths, stated);
+        QFETCH(StreamLengths, written);
+        QFETCH(QString, truncation);
         QFETCH(QString, reason);
         FfmpegOutput::Log log;
         log.append(output);
         log.close();
-        QCOMPARE(FfmpegOutput::inputReadInPart(log, stated, written, cutShort), reason);
+        QCOMPARE(FfmpegOutput::inputReadInPart(log, StatedLengths{stated}, written, truncation), reason);
     }
 
     void conflicts_data()

@@ -267,8 +267,7 @@ private Q_SLOTS:
     // states, and none for a container whose length is only measured.
     void statedLengths_data()
     {
-        using Lengths = FfmpegOutput::StreamLengths;
-        using FfmpegOutput::StreamKind;
+        using Lengths = StreamLengths;
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("making"); // from a 4 s clip with sound ("%clip")
         QTest::addColumn<double>("kept");       // the share of the file kept
@@ -320,7 +319,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QStringList, making);
         QFETCH(double, kept);
-        QFETCH(FfmpegOutput::StreamLengths, lengths);
+        QFETCH(StreamLengths, lengths);
         const QString clip = Fixtures::makeClip(QStringLiteral("stated-source.mp4"), 160, 120, 4.0);
         QVERIFY(!clip.isEmpty());
         const QString subtitle = QDir(Fixtures::directory()).filePath(QStringLiteral("late.srt"));
@@ -341,7 +340,7 @@ private Q_SLOTS:
         RQObject item;
         item.populateDataWithPath(path, mediaInfo);
         QVERIFY(item.isMovie());
-        const FfmpegOutput::StreamLengths stated = item.statedLengths();
+        const StreamLengths stated = item.statedLengths().streams;
         QCOMPARE(stated.keys(), lengths.keys());
         for (const int stream : lengths.keys()) {
             QVERIFY(stated.value(stream).kind == lengths.value(stream).kind);

@@ -232,12 +232,12 @@ public:
     bool isSequential() const override { return true; }
 };
 
-QString cutShortOf(const QByteArray &bytes)
+QString truncationOf(const QByteArray &bytes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return ContainerLength::cutShort(buffer);
+    return ContainerLength::truncation(buffer);
 }
 
 constexpr qint64 GiB = qint64(1) << 30;
@@ -362,7 +362,7 @@ private Q_SLOTS:
         QVERIFY(cutFile.open(QIODevice::ReadWrite));
         QCOMPARE(cutFile.write(bytes.left(length)), length);
         QVERIFY(cutFile.seek(7));
-        const QString reason = ContainerLength::cutShort(cutFile);
+        const QString reason = ContainerLength::truncation(cutFile);
         QVERIFY2(reason.isEmpty() != statesCut,
                  qPrintable(QStringLiteral("cut to %1 of %2 bytes: \"%3\"").arg(length).arg(bytes.size()).arg(reason)));
         QCOMPARE(cutFile.pos(), qint64(7));
@@ -378,10 +378,10 @@ private Q_SLOTS:
         QByteArray bytes = file.readAll();
         const qsizetype properties = bytes.indexOf(QByteArray::fromHex("a1dcab8c47a9cf118ee400c00c205365"));
         QVERIFY(properties > 0);
-        QVERIFY(!cutShortOf(bytes.left(bytes.size() / 2)).isEmpty());
+        QVERIFY(!truncationOf(bytes.left(bytes.size() / 2)).isEmpty());
         bytes[properties + 88] = char(bytes.at(properties + 88) | 1);
-        QCOMPARE(cutShortOf(bytes.left(bytes.size() / 2)), QString());
-        QCOMPARE(cutShortOf(bytes), QString());
+        QCOMPARE(truncationOf(bytes.left(bytes.size() / 2)), QString());
+        QCOMPARE(truncationOf(bytes), QString());
     }
 
     // Each names the bytes the file holds and where its structure says it
@@ -409,7 +409,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, reason);
-        QCOMPARE(cutShortOf(bytes), reason);
+        QCOMPARE(truncationOf(bytes), reason);
     }
 
     // Headers a file of garbage or of a hostile writer might hold: sizes that
@@ -508,7 +508,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, statesCut);
-        const QString reason = cutShortOf(bytes);
+        const QString reason = truncationOf(bytes);
         QVERIFY2(reason.isEmpty() != statesCut, qPrintable(QStringLiteral("\"%1\"").arg(reason)));
     }
 
@@ -564,7 +564,7 @@ private Q_SLOTS:
             file.plant(starts[part], QByteArray("RIFF") + le32(size) + "AVIX");
         }
         QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
-        const QString reason = ContainerLength::cutShort(file);
+        const QString reason = ContainerLength::truncation(file);
         QVERIFY2(reason.isEmpty() != statesCut, qPrintable(QStringLiteral("\"%1\"").arg(reason)));
     }
 
@@ -586,7 +586,7 @@ private Q_SLOTS:
                 QByteArray bytes(random.bounded(600), Qt::Uninitialized);
                 for (char &byte : bytes)
                     byte = char(random.bounded(256));
-                const QString reason = cutShortOf(start + bytes);
+                const QString reason = truncationOf(start + bytes);
                 if (start.isEmpty() && !bytes.startsWith("RIFF") && !bytes.startsWith("\x1a\x45\xdf\xa3"))
                     QVERIFY2(reason.isEmpty(), qPrintable(reason));
             }
@@ -598,21 +598,21 @@ private Q_SLOTS:
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
         const QByteArray cut = riffList("RIFF", "AVI ", QByteArray(100, '\0')).left(60);
-        QVERIFY(!cutShortOf(cut).isEmpty());
+        QVERIFY(!truncationOf(cut).isEmpty());
 
         QBuffer closed;
         closed.setData(cut);
-        QVERIFY(ContainerLength::cutShort(closed).isEmpty());
+        QVERIFY(ContainerLength::truncation(closed).isEmpty());
 
         SequentialBuffer pipe;
         pipe.setData(cut);
         QVERIFY(pipe.open(QIODevice::ReadOnly));
-        QVERIFY(ContainerLength::cutShort(pipe).isEmpty());
+        QVERIFY(ContainerLength::truncation(pipe).isEmpty());
 
         QBuffer writeOnly;
         writeOnly.setData(cut);
         QVERIFY(writeOnly.open(QIODevice::WriteOnly | QIODevice::Append));
-        QVERIFY(ContainerLength::cutShort(writeOnly).isEmpty());
+        QVERIFY(ContainerLength::truncation(writeOnly).isEmpty());
     }
 };
 
