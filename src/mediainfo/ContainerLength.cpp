@@ -425,4 +425,9 @@ QString truncation(QIODevice &file)
     return reason;
 }
 
+double wholeFileSeconds(QIODevice &)
+{
+    return 0.0;
+}
+
 } // namespace ContainerLength

@@ -34,4 +34,9 @@ bool formatStatesLength(const QString &format);
 //   "the file holds 5 160 000 of the 10 040 000 bytes its AVI header states"
 QString truncation(QIODevice &file);
 
+// The length in seconds that a container states for the whole file only,
+// where the analysis reads none of its own: an FLV's onMetaData "duration",
+// from its first audio or video tag on. 0 when it states none.
+double wholeFileSeconds(QIODevice &file);
+
 } // namespace ContainerLength
