@@ -35,7 +35,13 @@ const QList<Row> &rows()
          words("-vcodec mpeg4 -mbd rd -flags +mv4+aic -trellis 2 -cmp 2 -subcmp 2 -g 300 "
                "-acodec libmp3lame -aq 4 -ar 44100")},
         {ExportOptionFlv, QStringLiteral("flv"), QT_TRANSLATE_NOOP("ExportOptionButton", "Flash Video (.flv)"),
-         words("-f flv -vcodec libx264 -vprofile main -preset medium -crf 18 -acodec libmp3lame -aq 4 -ar 44100")},
+         // FLV holds no negative timestamps, which B-frames give a video's
+         // first packets: ffmpeg shifts every stream instead, which it can
+         // only do once it has the first video packet. A slow video (a
+         // time-lapse) leaves the encoder seconds after the sound starts, so
+         // the sound waits for it however long that is.
+         words("-f flv -vcodec libx264 -vprofile main -preset medium -crf 18 -acodec libmp3lame -aq 4 -ar 44100 "
+               "-max_interleave_delta 0")},
         {ExportOptionMpg, QStringLiteral("mpg"), QT_TRANSLATE_NOOP("ExportOptionButton", "MPEG-1 Video (.mpg)"),
          words("-vcodec mpeg1video -trellis 2 -me_range 16 -i_qfactor 0.71 -b_strategy 1 -g 250 -qmin 3 -qmax 51 "
                "-qdiff 4 -sc_threshold 40 -crf 18 -threads 0 -acodec libmp3lame -ab 128k -ar 44100 -ac 2 "

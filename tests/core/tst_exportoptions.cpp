@@ -58,7 +58,7 @@ private Q_SLOTS:
         QTest::newRow("2 mp4") << qint64(2) << "mp4" << high;
         QTest::newRow("3 flv") << qint64(3) << "flv"
                                << words("-f flv -vcodec libx264 -vprofile main -preset medium -crf 18 "
-                                        "-acodec libmp3lame -aq 4 -ar 44100");
+                                        "-acodec libmp3lame -aq 4 -ar 44100 -max_interleave_delta 0");
         QTest::newRow("4 mkv") << qint64(4) << "mkv" << high;
         QTest::newRow("5 m4v") << qint64(5) << "m4v" << def;
         QTest::newRow("6 mpg") << qint64(6) << "mpg"
@@ -94,7 +94,7 @@ private Q_SLOTS:
 
     void listLengths()
     {
-        const QList<qsizetype> lengths{20, 20, 18, 16, 18, 20, 34, 30, 32};
+        const QList<qsizetype> lengths{20, 20, 18, 18, 18, 20, 34, 30, 32};
         for (qint64 option = 0; option <= 8; ++option)
             QCOMPARE(argumentsFromExportOption(option).size(), lengths.at(option));
         // The default list keeps both "-threads", "0" pairs (positions 3-4 and 11-12, from 1).
