@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMainWindow>
+#include <QAbstractButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -162,6 +163,52 @@ private Q_SLOTS:
         QCOMPARE(shown.paragraphTexts.last(), lines.last());
         const MessageLines::Line last = shown.paragraphs.last().last();
         QVERIFY(shown.visible.adjusted(-0.5, -0.5, 0.5, 0.5).contains(last.rect));
+        box->close();
+    }
+
+    // The listing stands under the message's text, in its column (clear of
+    // the icon's), and above the buttons; also once a change of style has
+    // laid the message out anew.
+    void listingSitsUnderTheText_data()
+    {
+        QTest::addColumn<bool>("restyled");
+        QTest::newRow("as opened") << false;
+        QTest::newRow("restyled") << true;
+    }
+
+    void listingSitsUnderTheText()
+    {
+        QFETCH(bool, restyled);
+        QMessageBox *box = openListing(QStringLiteral("clip.mp4: Invalid data found when processing input\n"
+                                                      "clip-1.mp4: No space left on device"));
+        QVERIFY(box);
+        if (restyled) {
+            QStyle *style = QStyleFactory::create(QStringLiteral("Fusion"));
+            QVERIFY(style);
+            style->setParent(box);
+            box->setStyle(style);
+        }
+        const auto *listing = box->findChild<QTextEdit *>();
+        QVERIFY(listing && listing->isVisible());
+        const auto inBox = [box](const QWidget *widget) { return QRect(widget->mapTo(box, QPoint()), widget->size()); };
+        const QLabel *text = nullptr;
+        const QLabel *icon = nullptr;
+        for (const QLabel *label : box->findChildren<QLabel *>()) {
+            if (label->isVisible() && label->text() == box->text())
+                text = label;
+            else if (label->isVisible() && !label->pixmap().isNull())
+                icon = label;
+        }
+        QVERIFY(text && icon);
+        const QAbstractButton *ok = box->button(QMessageBox::Ok);
+        QVERIFY(ok);
+        const QRect listed = inBox(listing);
+        QVERIFY2(listed.top() >= inBox(text).bottom() && listed.bottom() < inBox(ok).top()
+                     && listed.left() == inBox(text).left() && listed.left() > inBox(icon).right(),
+                 qPrintable(QStringLiteral("listing %1,%2 %3x%4; text at %5,%6; icon's right %7; OK's top %8")
+                                .arg(listed.x()).arg(listed.y()).arg(listed.width()).arg(listed.height())
+                                .arg(inBox(text).x()).arg(inBox(text).y()).arg(inBox(icon).right())
+                                .arg(inBox(ok).top())));
         box->close();
     }
 
