@@ -1,6 +1,7 @@
 #include "mediainfo/ContainerLength.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QCoreApplication>
 #include <QIODevice>
 #include <QtEndian>
@@ -35,25 +36,78 @@ constexpr qint64 MostPartIndexEntries = 65536;
 
 constexpr quint64 Farthest = std::numeric_limits<quint64>::max();
 
-// Up to count bytes of the file from offset at (fewer at its end); none when
-// it cannot go there.
-QByteArray bytesAt(QIODevice &file, qint64 at, qint64 count)
+// The bytes read at once by a walk: the smallest when it jumps from one
+// place to another (a QFile reads 16 KB at each seek in any case), twice
+// as many each time it walks on past the end of what it read, up to the
+// largest.
+constexpr qint64 SmallestWindow = 16 * 1024;
+constexpr qint64 LargestWindow = 1024 * 1024;
+
+// A file's bytes read a window at a time: a walk through many small headers
+// one after the other finds them in the window read last, with no seek and
+// no read of its own.
+class Reader
 {
-    if (at < 0 || !file.seek(at))
-        return QByteArray();
-    return file.read(count);
+public:
+    explicit Reader(QIODevice &file) : m_file(file), m_size(file.size()) {}
+
+    qint64 size() const { return m_size; }
+
+    // Up to count bytes of the file from offset at (fewer at its end), valid
+    // until the next call; none when it cannot go there.
+    QByteArrayView bytes(qint64 at, qint64 count)
+    {
+        if (at < 0 || at >= m_size || count <= 0)
+            return {};
+        const qint64 windowEnd = m_start + m_window.size();
+        const bool inWindow = m_start >= 0 && at >= m_start && at <= windowEnd;
+        if (!inWindow || (at + count > windowEnd && !m_windowAtEnd)) {
+            const bool walkingOn = inWindow || (m_start >= 0 && at > windowEnd && at - windowEnd < m_span);
+            m_span = walkingOn ? std::min(m_span * 2, LargestWindow) : SmallestWindow;
+            if (!read(at, std::max(count, m_span)))
+                return {};
+        }
+        return QByteArrayView(m_window).sliced(at - m_start, std::min(count, m_start + m_window.size() - at));
+    }
+
+private:
+    bool read(qint64 at, qint64 count)
+    {
+        m_start = -1;
+        m_window.resize(count);
+        const qint64 got = m_file.seek(at) ? m_file.read(m_window.data(), count) : -1;
+        if (got <= 0)
+            return false;
+        m_window.resize(got);
+        m_start = at;
+        m_windowAtEnd = got < count;
+        return true;
+    }
+
+    QIODevice &m_file;
+    const qint64 m_size;
+    QByteArray m_window;
+    qint64 m_start = -1; // -1: nothing read
+    bool m_windowAtEnd = false;
+    qint64 m_span = SmallestWindow;
+};
+
+const uchar *bytesOf(QByteArrayView data, qsizetype at)
+{
+    return reinterpret_cast<const uchar *>(data.data()) + at;
 }
 
-const uchar *bytesOf(const QByteArray &data, qsizetype at)
-{
-    return reinterpret_cast<const uchar *>(data.constData()) + at;
-}
+quint16 le16(QByteArrayView data, qsizetype at) { return qFromLittleEndian<quint16>(bytesOf(data, at)); }
+quint32 le32(QByteArrayView data, qsizetype at) { return qFromLittleEndian<quint32>(bytesOf(data, at)); }
+quint64 le64(QByteArrayView data, qsizetype at) { return qFromLittleEndian<quint64>(bytesOf(data, at)); }
+quint32 be32(QByteArrayView data, qsizetype at) { return qFromBigEndian<quint32>(bytesOf(data, at)); }
+quint64 be64(QByteArrayView data, qsizetype at) { return qFromBigEndian<quint64>(bytesOf(data, at)); }
 
-quint16 le16(const QByteArray &data, qsizetype at) { return qFromLittleEndian<quint16>(bytesOf(data, at)); }
-quint32 le32(const QByteArray &data, qsizetype at) { return qFromLittleEndian<quint32>(bytesOf(data, at)); }
-quint64 le64(const QByteArray &data, qsizetype at) { return qFromLittleEndian<quint64>(bytesOf(data, at)); }
-quint32 be32(const QByteArray &data, qsizetype at) { return qFromBigEndian<quint32>(bytesOf(data, at)); }
-quint64 be64(const QByteArray &data, qsizetype at) { return qFromBigEndian<quint64>(bytesOf(data, at)); }
+// Up to count bytes of data from at; none past its end.
+QByteArrayView part(QByteArrayView data, qsizetype at, qsizetype count)
+{
+    return at >= data.size() ? QByteArrayView() : data.sliced(at, std::min(count, data.size() - at));
+}
 
 // at + length, or Farthest when that does not fit.
 quint64 endOf(quint64 at, quint64 length)
@@ -62,12 +116,13 @@ quint64 endOf(quint64 at, quint64 length)
 }
 
 // A count of bytes in groups of three digits, without the locale as the
-// reason's seconds: "10 040 000".
+// reason's seconds, each group joined to the next by a no-break space so
+// that a line never breaks inside the number: "10 040 000".
 QString bytesText(quint64 bytes)
 {
     QString digits = QString::number(bytes);
     for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
-        digits.insert(at, QLatin1Char(' '));
+        digits.insert(at, QChar(0x00a0));
     return digits;
 }
 
@@ -98,16 +153,19 @@ QString endsInHeader(qint64 held)
         .arg(bytesText(quint64(held)));
 }
 
+enum class Parsed { Element, CutShort, Garbage };
+
 // --- AVI -------------------------------------------------------------------
 
 // The chunks of a RIFF list from start to end (each an id, a little-endian
 // size and its data, padded to an even length), until visit returns false,
-// the list ends, a chunk runs past it or steps runs out.
+// the list ends, a chunk runs past it or steps runs out. Visit gets the
+// chunk's first 12 bytes (its id, size and a list's type).
 template<typename Visit>
-void forEachChunk(QIODevice &file, qint64 start, qint64 end, int &steps, Visit visit)
+void forEachChunk(Reader &reader, qint64 start, qint64 end, int &steps, Visit visit)
 {
     for (qint64 at = start; at + 8 <= end && steps > 0; --steps) {
-        const QByteArray header = bytesAt(file, at, 12);
+        const QByteArray header = reader.bytes(at, 12).toByteArray();
         if (header.size() < 8)
             return;
         const qint64 length = le32(header, 4);
@@ -121,19 +179,19 @@ void forEachChunk(QIODevice &file, qint64 start, qint64 end, int &steps, Visit v
 // Where the farthest part of an AVI file that an OpenDML part index (an
 // "indx" index of indexes) points to ends; 0 when it points nowhere. Each
 // entry gives where one RIFF part's own index chunk starts and its size.
-quint64 partIndexEnd(QIODevice &file, qint64 start, qint64 end)
+quint64 partIndexEnd(Reader &reader, qint64 start, qint64 end)
 {
-    const QByteArray header = bytesAt(file, start, 24);
+    const QByteArrayView header = reader.bytes(start, 24);
     if (header.size() < 24)
         return 0;
     constexpr quint8 IndexOfIndexes = 0;
-    if (le16(header, 0) != 4 || quint8(header.at(3)) != IndexOfIndexes)
+    if (le16(header, 0) != 4 || quint8(header[3]) != IndexOfIndexes)
         return 0;
     const qint64 entries = std::min({qint64(le32(header, 4)), (end - start - 24) / 16, MostPartIndexEntries});
     quint64 farthest = 0;
     for (qint64 first = 0; first < entries; first += PartIndexEntriesAtOnce) {
         const qint64 count = std::min(PartIndexEntriesAtOnce, entries - first);
-        const QByteArray block = bytesAt(file, start + 24 + first * 16, count * 16);
+        const QByteArrayView block = reader.bytes(start + 24 + first * 16, count * 16);
         for (qsizetype at = 0; at + 16 <= block.size(); at += 16) {
             const quint64 offset = le64(block, at);
             if (offset != 0)
@@ -149,19 +207,20 @@ quint64 partIndexEnd(QIODevice &file, qint64 start, qint64 end)
 // ends (in the stream lists of its header list, the first list of its first
 // RIFF chunk); 0 when it has none: a file under 1 GB, or one not written
 // with OpenDML's index.
-quint64 aviPartsEnd(QIODevice &file, qint64 firstRiffEnd)
+quint64 aviPartsEnd(Reader &reader, qint64 firstRiffEnd)
 {
     quint64 farthest = 0;
     int steps = MostHeaderEntries;
-    forEachChunk(file, 12, firstRiffEnd, steps, [&](const QByteArray &list, qint64 listStart, qint64 listEnd) {
+    forEachChunk(reader, 12, firstRiffEnd, steps, [&](const QByteArray &list, qint64 listStart, qint64 listEnd) {
         if (!list.startsWith("LIST") || list.mid(8, 4) != "hdrl")
             return false;
-        forEachChunk(file, listStart + 4, listEnd, steps, [&](const QByteArray &entry, qint64 entryStart, qint64 entryEnd) {
+        forEachChunk(reader, listStart + 4, listEnd, steps, [&](const QByteArray &entry, qint64 entryStart,
+                                                                qint64 entryEnd) {
             if (entry.startsWith("LIST") && entry.mid(8, 4) == "strl") {
-                forEachChunk(file, entryStart + 4, entryEnd, steps,
+                forEachChunk(reader, entryStart + 4, entryEnd, steps,
                              [&](const QByteArray &chunk, qint64 chunkStart, qint64 chunkEnd) {
                                  if (chunk.startsWith("indx"))
-                                     farthest = std::max(farthest, partIndexEnd(file, chunkStart, chunkEnd));
+                                     farthest = std::max(farthest, partIndexEnd(reader, chunkStart, chunkEnd));
                                  return true;
                              });
             }
@@ -175,20 +234,21 @@ quint64 aviPartsEnd(QIODevice &file, qint64 firstRiffEnd)
 // An AVI is a chain of RIFF chunks: one "AVI " chunk, then "AVIX" chunks in
 // a file over 1 GB, each giving its size. A writer that never finished
 // leaves its placeholder size (0 or all ones), which states nothing.
-QString aviTruncation(QIODevice &file, qint64 size)
+QString aviTruncation(Reader &reader)
 {
+    const qint64 size = reader.size();
     qint64 at = 0;
     qint64 firstEnd = 0;
     for (int steps = 0; at < size && steps < MostSteps; ++steps) {
-        const QByteArray header = bytesAt(file, at, 12);
+        const QByteArrayView header = reader.bytes(at, 12);
         if (header.size() < std::min<qint64>(size - at, 8))
             return QString();
         if (header.size() < 8) {
             // Some bytes of the next chunk's header: whatever follows the
             // chain is not looked at, only a header cut short.
-            return QByteArrayLiteral("RIFF").startsWith(header.left(4)) ? endsInHeader(size) : QString();
+            return QByteArrayView("RIFF").startsWith(part(header, 0, 4)) ? endsInHeader(size) : QString();
         }
-        if (!header.startsWith("RIFF") || (header.size() == 12 && header.mid(8, 4) != (at == 0 ? "AVI " : "AVIX")))
+        if (!header.startsWith("RIFF") || (header.size() == 12 && header.sliced(8) != (at == 0 ? "AVI " : "AVIX")))
             break;
         const quint32 length = le32(header, 4);
         if (length == 0 || length == 0xffffffff)
@@ -201,7 +261,7 @@ QString aviTruncation(QIODevice &file, qint64 size)
         at = end + (length & 1);
     }
     // A file cut exactly where one RIFF chunk ends and the next starts.
-    if (const quint64 partsEnd = aviPartsEnd(file, firstEnd); partsEnd > quint64(size)) {
+    if (const quint64 partsEnd = aviPartsEnd(reader, firstEnd); partsEnd > quint64(size)) {
         return heldOfStated(AviIndexStates, size, partsEnd);
     }
     return QString();
@@ -219,11 +279,11 @@ bool isBoxType(QByteArrayView type)
     });
 }
 
-bool startsAsIsoFile(const QByteArray &start)
+bool startsAsIsoFile(QByteArrayView start)
 {
     if (start.size() < 8)
         return false;
-    const QByteArray type = start.mid(4, 4);
+    const QByteArrayView type = start.sliced(4, 4);
     for (const char *first : {"ftyp", "styp", "moov", "moof", "mdat", "free", "skip", "wide", "pnot", "sidx"}) {
         if (type == first)
             return true;
@@ -233,16 +293,18 @@ bool startsAsIsoFile(const QByteArray &start)
 
 // Top-level boxes one after the other, each giving its size (32 bits, or
 // 64 after a size of 1; 0 for one running to the end of the file).
-QString isoTruncation(QIODevice &file, qint64 size)
+QString isoTruncation(Reader &reader)
 {
+    const qint64 size = reader.size();
     qint64 at = 0;
     for (int steps = 0; at < size && steps < MostSteps; ++steps) {
         const qint64 room = size - at;
-        const QByteArray header = bytesAt(file, at, 16);
+        const QByteArrayView header = reader.bytes(at, 16);
         if (header.size() < std::min<qint64>(room, 16))
             return QString();
         // (Of a header cut short, the letters of its type that are there.)
-        if (!isBoxType(header.mid(4, 4)))
+        const QByteArrayView type = part(header, 4, 4);
+        if (!isBoxType(type))
             return QString();
         if (room < 8)
             return endsInHeader(size);
@@ -260,11 +322,11 @@ QString isoTruncation(QIODevice &file, qint64 size)
             return QString();
         if (length > quint64(room)) {
             const quint64 stated = endOf(quint64(at), length);
-            if (header.mid(4, 4) == "mdat") {
+            if (type == "mdat") {
                 return heldOfStated(MediaDataStates, size, stated);
             }
             return QCoreApplication::translate("ContainerLength", "the file holds %1 of the %2 bytes its “%3” box states")
-                .arg(bytesText(quint64(size)), bytesText(stated), QString::fromLatin1(header.mid(4, 4)));
+                .arg(bytesText(quint64(size)), bytesText(stated), QString::fromLatin1(type));
         }
         at += qint64(length);
     }
@@ -285,32 +347,30 @@ struct Element
     std::optional<quint64> length; // none: unknown (all ones)
 };
 
-enum class Parsed { Element, CutShort, Garbage };
-
 // The element whose header (an id of 1 to 4 bytes and a size of 1 to 8,
 // each with its length in its leading zeros) starts data.
-Parsed elementIn(const QByteArray &data, Element &element)
+Parsed elementIn(QByteArrayView data, Element &element)
 {
     if (data.isEmpty())
         return Parsed::CutShort;
-    const int idLength = std::countl_zero(quint8(data.at(0))) + 1;
+    const int idLength = std::countl_zero(quint8(data[0])) + 1;
     if (idLength > 4)
         return Parsed::Garbage;
     if (data.size() <= idLength)
         return Parsed::CutShort;
-    const int sizeLength = std::countl_zero(quint8(data.at(idLength))) + 1;
+    const int sizeLength = std::countl_zero(quint8(data[idLength])) + 1;
     if (sizeLength > 8)
         return Parsed::Garbage;
     if (data.size() < idLength + sizeLength)
         return Parsed::CutShort;
     element.id = 0;
     for (int i = 0; i < idLength; ++i)
-        element.id = element.id << 8 | quint8(data.at(i));
+        element.id = element.id << 8 | quint8(data[i]);
     const quint8 marker = 0xff >> sizeLength;
-    quint64 length = quint8(data.at(idLength)) & marker;
+    quint64 length = quint8(data[idLength]) & marker;
     bool allOnes = length == marker;
     for (int i = 1; i < sizeLength; ++i) {
-        const quint8 byte = quint8(data.at(idLength + i));
+        const quint8 byte = quint8(data[idLength + i]);
         length = length << 8 | byte;
         allOnes = allOnes && byte == 0xff;
     }
@@ -321,12 +381,13 @@ Parsed elementIn(const QByteArray &data, Element &element)
 
 // An EBML header, then a segment (or, rarely, several) giving its size: all
 // ones for one written live, whose size is not known.
-QString matroskaTruncation(QIODevice &file, qint64 size)
+QString matroskaTruncation(Reader &reader)
 {
+    const qint64 size = reader.size();
     qint64 at = 0;
     bool segments = false;
     for (int steps = 0; at < size && steps < MostHeaderEntries; ++steps) {
-        const QByteArray header = bytesAt(file, at, 12);
+        const QByteArrayView header = reader.bytes(at, 12);
         if (header.size() < std::min<qint64>(size - at, 12))
             return QString();
         Element element;
@@ -366,11 +427,12 @@ const QByteArray &asfHeaderId()
 // reserved bytes), whose file properties object states the whole file's
 // size unless the file was written for broadcast (flag 1), when it is not
 // known.
-QString asfTruncation(QIODevice &file, qint64 size)
+QString asfTruncation(Reader &reader)
 {
     static const QByteArray filePropertiesId = QByteArray::fromHex("a1dcab8c47a9cf118ee400c00c205365");
     constexpr quint32 Broadcast = 1;
-    const QByteArray header = bytesAt(file, 0, 30);
+    const qint64 size = reader.size();
+    const QByteArray header = reader.bytes(0, 30).toByteArray();
     if (header.size() < std::min<qint64>(size, 30))
         return QString();
     if (header.size() < 24)
@@ -378,9 +440,10 @@ QString asfTruncation(QIODevice &file, qint64 size)
     const quint64 headerEnd = le64(header, 16);
     if (header.size() == 30) {
         const quint32 objects = std::min<quint32>(le32(header, 24), MostHeaderEntries);
+        const quint64 objectsEnd = std::min(headerEnd, quint64(size));
         quint64 at = 30;
-        for (quint32 object = 0; object < objects && at + 24 <= std::min(headerEnd, quint64(size)); ++object) {
-            const QByteArray properties = bytesAt(file, qint64(at), 104);
+        for (quint32 object = 0; object < objects && at < objectsEnd && objectsEnd - at >= 24; ++object) {
+            const QByteArrayView properties = reader.bytes(qint64(at), 104);
             if (properties.size() < 24)
                 break;
             const quint64 length = le64(properties, 16);
@@ -403,24 +466,31 @@ QString asfTruncation(QIODevice &file, qint64 size)
     return QString();
 }
 
+// Opened, readable and able to seek, as a walk through a file's structure
+// needs.
+bool canWalk(QIODevice &file)
+{
+    return file.isOpen() && file.isReadable() && !file.isSequential();
+}
+
 } // namespace
 
 QString truncation(QIODevice &file)
 {
-    if (!file.isOpen() || !file.isReadable() || file.isSequential())
+    if (!canWalk(file))
         return QString();
-    const qint64 size = file.size();
     const qint64 position = file.pos();
-    const QByteArray start = bytesAt(file, 0, 16);
+    Reader reader(file);
+    const QByteArray start = reader.bytes(0, 16).toByteArray();
     QString reason;
     if (start.size() >= 12 && start.startsWith("RIFF") && start.mid(8, 4) == "AVI ")
-        reason = aviTruncation(file, size);
+        reason = aviTruncation(reader);
     else if (startsAsIsoFile(start))
-        reason = isoTruncation(file, size);
+        reason = isoTruncation(reader);
     else if (start.startsWith("\x1a\x45\xdf\xa3"))
-        reason = matroskaTruncation(file, size);
+        reason = matroskaTruncation(reader);
     else if (start.startsWith(asfHeaderId()))
-        reason = asfTruncation(file, size);
+        reason = asfTruncation(reader);
     file.seek(position);
     return reason;
 }

@@ -29,8 +29,9 @@ bool formatStatesLength(const QString &format);
 // exactly between two MP4 boxes, an AVI whose writer never finished, a
 // Matroska segment of unknown size (a live recording), an ASF file written
 // for broadcast and any other container state nothing: empty. So does a
-// device that cannot seek. Only headers are read, at most 4 KB at a time;
-// the device's position is kept.
+// device that cannot seek. Only headers are read, a window of 16 KB to 1 MB
+// at a time; the device's position is kept. Numbers are grouped by no-break
+// spaces (U+00A0):
 //   "the file holds 5 160 000 of the 10 040 000 bytes its AVI header states"
 QString truncation(QIODevice &file);
 

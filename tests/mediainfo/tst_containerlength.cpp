@@ -394,22 +394,32 @@ private Q_SLOTS:
         QTest::newRow("AVI") << riffList("RIFF", "AVI ", QByteArray(100, '\0')).left(60)
                              << QStringLiteral("the file holds 60 of the 112 bytes its AVI header states");
         QTest::newRow("MP4 media data") << (Ftyp + box("mdat", QByteArray(2000, '\0'))).left(1500)
-                                        << QStringLiteral("the file holds 1 500 of the 2 036 bytes its media data states");
+                                        << QStringLiteral("the file holds 1\u00a0500 of the 2\u00a0036 bytes its media data "
+                                                          "states");
         QTest::newRow("MP4 index") << (Ftyp + box("moov", QByteArray(100, '\0'))).left(50)
                                    << QStringLiteral("the file holds 50 of the 136 bytes its “moov” box states");
         QTest::newRow("a box's header") << (Ftyp + box("moov", QByteArray(100, '\0'))).left(Ftyp.size() + 5)
                                         << QStringLiteral("the file ends inside a header, after 33 bytes");
         QTest::newRow("Matroska") << EbmlHeader + segment(QByteArray::fromHex("4400"), QByteArray(10, '\0'))
-                                  << QStringLiteral("the file holds 25 of the 1 039 bytes its Matroska segment states");
+                                  << QStringLiteral("the file holds 25 of the 1\u00a0039 bytes its Matroska segment "
+                                                    "states");
         QTest::newRow("ASF") << asfFile(5000, 1234567, 2)
-                             << QStringLiteral("the file holds 5 000 of the 1 234 567 bytes its ASF header states");
+                             << QStringLiteral("the file holds 5\u00a0000 of the 1\u00a0234\u00a0567 bytes its ASF header "
+                                               "states");
+        QTest::newRow("ASF of 16 digits") << asfFile(5000, 1234567890123456, 2)
+                                          << QStringLiteral("the file holds 5\u00a0000 of the "
+                                                            "1\u00a0234\u00a0567\u00a0890\u00a0123\u00a0456 bytes its ASF "
+                                                            "header states");
     }
 
     void reasons()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, reason);
-        QCOMPARE(truncationOf(bytes), reason);
+        const QString said = truncationOf(bytes);
+        // (A plain space, where a line may break, inside a number.)
+        QVERIFY2(!said.contains(QRegularExpression(QStringLiteral("\\d \\d"))), qPrintable(said));
+        QCOMPARE(said, reason);
     }
 
     // Headers a file of garbage or of a hostile writer might hold: sizes that
@@ -502,10 +512,20 @@ private Q_SLOTS:
             looping.replace(30 + 16, 8, le64(0));                     // the first one of no size
             QTest::newRow("ASF objects of no size") << looping << false;
         }
+        // Objects whose sizes take the walk to the end of 64-bit offsets,
+        // where 24 more would wrap to a small number.
+        for (const quint64 length : {~quint64(0), ~quint64(0) - 30 - 10}) {
+            QByteArray farthest = asfFile(5000, 5000, 2);
+            farthest.replace(24, 4, le32(2));
+            farthest.insert(30, QByteArray(16, '\x11') + le64(length));
+            QTest::addRow("ASF an object of %llu bytes", length) << farthest.left(5000) << false;
+        }
     }
 
     void madeUpHeaders()
     {
+        // Quietly: no read where the device cannot go.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
         QFETCH(QByteArray, bytes);
         QFETCH(bool, statesCut);
         const QString reason = truncationOf(bytes);
@@ -520,22 +540,26 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("fileSize");
         QTest::addColumn<bool>("withIndex");
         QTest::addColumn<quint32>("secondRiffSize"); // 0: as it is
+        QTest::addColumn<bool>("titled");            // a stream title of 3 bytes, padded, before the index
         QTest::addColumn<bool>("statesCut");
 
         const qint64 third = GiB + GiB / 2;
         const qint64 whole = third + GiB / 4;
-        QTest::newRow("whole") << whole << true << 0u << false;
-        QTest::newRow("whole, with junk after it") << whole + 100 << true << 0u << false;
-        QTest::newRow("one byte short") << whole - 1 << true << 0u << true;
-        QTest::newRow("in the last part") << third + 1000 << true << 0u << true;
-        QTest::newRow("in the last part's header") << third + 5 << true << 0u << true;
-        QTest::newRow("in the last part's form") << third + 10 << true << 0u << true;
-        QTest::newRow("where the last part starts") << third << true << 0u << true;
-        QTest::newRow("where the last part starts, no part index") << third << false << 0u << false;
-        QTest::newRow("where the second part starts") << GiB << true << 0u << true;
-        QTest::newRow("in the first part") << GiB / 2 << true << 0u << true;
-        QTest::newRow("a middle part past the end") << whole << true << 0xffff0000u << true;
-        QTest::newRow("a middle part unfinished") << whole << false << 0xffffffffu << false;
+        QTest::newRow("whole") << whole << true << 0u << false << false;
+        QTest::newRow("whole, with junk after it") << whole + 100 << true << 0u << false << false;
+        QTest::newRow("one byte short") << whole - 1 << true << 0u << false << true;
+        QTest::newRow("in the last part") << third + 1000 << true << 0u << false << true;
+        QTest::newRow("in the last part's header") << third + 5 << true << 0u << false << true;
+        QTest::newRow("in the last part's form") << third + 10 << true << 0u << false << true;
+        QTest::newRow("where the last part starts") << third << true << 0u << false << true;
+        QTest::newRow("where the last part starts, no part index") << third << false << 0u << false << false;
+        QTest::newRow("where the second part starts") << GiB << true << 0u << false << true;
+        QTest::newRow("in the first part") << GiB / 2 << true << 0u << false << true;
+        QTest::newRow("a middle part past the end") << whole << true << 0xffff0000u << false << true;
+        QTest::newRow("a middle part unfinished") << whole << false << 0xffffffffu << false << false;
+        // (ffmpeg's -metadata:s:v:0 title=ab writes a "strn" chunk of 3 bytes.)
+        QTest::newRow("whole, titled") << whole << true << 0u << true << false;
+        QTest::newRow("where the last part starts, titled") << third << true << 0u << true << true;
     }
 
     void largeAvi()
@@ -543,6 +567,7 @@ private Q_SLOTS:
         QFETCH(qint64, fileSize);
         QFETCH(bool, withIndex);
         QFETCH(quint32, secondRiffSize);
+        QFETCH(bool, titled);
         QFETCH(bool, statesCut);
 
         const QList<qint64> starts{0, GiB, GiB + GiB / 2, GiB + GiB / 2 + GiB / 4};
@@ -552,8 +577,11 @@ private Q_SLOTS:
         partIndex += le32(3) + QByteArray("00dc") + QByteArray(12, '\0');
         for (int part = 0; part < 3; ++part)
             partIndex += le64(quint64(starts[part + 1] - 4096)) + le32(4096) + le32(1000);
-        const QByteArray streamList = riffList("LIST", "strl", chunk("strh", QByteArray(56, '\0'))
-                                                                   + chunk(withIndex ? "indx" : "JUNK", partIndex));
+        const QByteArray streamList =
+            riffList("LIST", "strl",
+                     chunk("strh", QByteArray(56, '\0'))
+                         + (titled ? chunk("strn", QByteArray("ab", 3)) : QByteArray())
+                         + chunk(withIndex ? "indx" : "JUNK", partIndex));
         const QByteArray headerList = riffList("LIST", "hdrl", chunk("avih", QByteArray(56, '\0')) + streamList);
 
         SparseFile file(fileSize);
