@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -28,7 +29,8 @@ namespace {
 // MP4 fragment a frame makes some 200 000 boxes an hour.
 constexpr int MostSteps = 1000000;
 // Entries of a header (an AVI's header list, an ASF header's objects, a
-// Matroska file's top-level elements) looked at, at most.
+// Matroska file's top-level elements, an FLV's tags before its first frame)
+// looked at, at most.
 constexpr int MostHeaderEntries = 4096;
 // Entries of an AVI's part index read at once (16 bytes each), and at most.
 constexpr qint64 PartIndexEntriesAtOnce = 256;
@@ -100,6 +102,8 @@ const uchar *bytesOf(QByteArrayView data, qsizetype at)
 quint16 le16(QByteArrayView data, qsizetype at) { return qFromLittleEndian<quint16>(bytesOf(data, at)); }
 quint32 le32(QByteArrayView data, qsizetype at) { return qFromLittleEndian<quint32>(bytesOf(data, at)); }
 quint64 le64(QByteArrayView data, qsizetype at) { return qFromLittleEndian<quint64>(bytesOf(data, at)); }
+quint16 be16(QByteArrayView data, qsizetype at) { return qFromBigEndian<quint16>(bytesOf(data, at)); }
+quint32 be24(QByteArrayView data, qsizetype at) { return quint32(data[at] & 0xff) << 16 | be16(data, at + 1); }
 quint32 be32(QByteArrayView data, qsizetype at) { return qFromBigEndian<quint32>(bytesOf(data, at)); }
 quint64 be64(QByteArrayView data, qsizetype at) { return qFromBigEndian<quint64>(bytesOf(data, at)); }
 
@@ -139,6 +143,12 @@ constexpr const char *MatroskaHeaderStates =
     QT_TRANSLATE_NOOP("ContainerLength", "the file holds %1 of the %2 bytes its Matroska header states");
 constexpr const char *AsfHeaderStates =
     QT_TRANSLATE_NOOP("ContainerLength", "the file holds %1 of the %2 bytes its ASF header states");
+constexpr const char *MxfHeaderStates =
+    QT_TRANSLATE_NOOP("ContainerLength", "the file holds %1 of the %2 bytes its MXF header states");
+constexpr const char *MxfFooterStates =
+    QT_TRANSLATE_NOOP("ContainerLength", "the file holds %1 of the %2 bytes its MXF footer states");
+constexpr const char *FlvMetadataStates =
+    QT_TRANSLATE_NOOP("ContainerLength", "the file holds %1 of the %2 bytes its FLV metadata states");
 
 // The reason for a file of held bytes whose header says it ends at stated,
 // by one of the texts above.
@@ -466,6 +476,470 @@ QString asfTruncation(Reader &reader)
     return QString();
 }
 
+// --- MXF ------------------------------------------------------------------
+
+// A partition pack's key: these 13 bytes, then its kind, its status (open
+// or closed, incomplete or complete: 1 to 4) and a zero.
+const QByteArray &mxfPartitionKey()
+{
+    static const QByteArray key = QByteArray::fromHex("060e2b34020501010d01020101");
+    return key;
+}
+constexpr char MxfHeaderKind = 0x02;
+constexpr char MxfFooterKind = 0x04;
+// A run-in before the header partition is shorter than 64 KB.
+constexpr qint64 MostMxfRunIn = 65535;
+// The fewest bytes a partition pack takes: its key, a one-byte length and
+// its fields up to an empty batch of essence containers.
+constexpr quint64 SmallestMxfPack = 16 + 1 + 88;
+
+// Where an MXF file's header partition starts (after its run-in, if any);
+// none when it has none.
+std::optional<qint64> mxfRunIn(Reader &reader)
+{
+    const QByteArray headerKey = mxfPartitionKey() + MxfHeaderKind;
+    const qsizetype at = reader.bytes(0, MostMxfRunIn + headerKey.size()).indexOf(headerKey);
+    return at < 0 ? std::nullopt : std::optional<qint64>(at);
+}
+
+struct BerLength
+{
+    quint64 value = 0;
+    int bytes = 0; // the bytes it takes
+};
+
+// The BER length at `at` in data: one byte under 128, or 0x80 plus the
+// count of big-endian bytes that follow (1 to 8).
+Parsed berLengthIn(QByteArrayView data, qsizetype at, BerLength &length)
+{
+    if (data.size() <= at)
+        return Parsed::CutShort;
+    const auto first = quint8(data[at]);
+    const int following = first < 0x80 ? 0 : first & 0x7f;
+    if (first == 0x80 || following > 8)
+        return Parsed::Garbage;
+    if (data.size() < at + 1 + following)
+        return Parsed::CutShort;
+    length.value = first < 0x80 ? first : 0;
+    for (int i = 1; i <= following; ++i)
+        length.value = length.value << 8 | quint8(data[at + i]);
+    length.bytes = 1 + following;
+    return Parsed::Element;
+}
+
+struct MxfPartition
+{
+    quint64 end = 0;        // where its pack ends
+    quint64 self = 0;       // ThisPartition
+    quint64 footer = 0;     // FooterPartition: 0 when not known
+    quint64 contentEnd = 0; // where the header metadata and index after it end, at least
+};
+
+// The partition pack of the kind given at `at`: a key, a BER length, then
+// big-endian fields: versions (2 x u16), KAG size (u32), ThisPartition,
+// PreviousPartition, FooterPartition, HeaderByteCount and IndexByteCount
+// (u64 each), and so on. Its header metadata (HeaderByteCount bytes) and
+// index segments (IndexByteCount bytes) follow it after a fill item, if any.
+// Element when the pack lies whole in the file; CutShort when the file ends
+// inside its key or length, or Element with an end past the file's when it
+// ends inside the rest of it.
+Parsed mxfPartitionAt(Reader &reader, qint64 at, char kind, MxfPartition &partition)
+{
+    const qint64 size = reader.size();
+    const QByteArrayView key = reader.bytes(at, 16 + 9);
+    if (key.size() < std::min<qint64>(size - at, 16 + 9))
+        return Parsed::Garbage;
+    if (!mxfPartitionKey().startsWith(part(key, 0, mxfPartitionKey().size())))
+        return Parsed::Garbage;
+    if (key.size() < 17)
+        return key.size() <= 13 || key[13] == kind ? Parsed::CutShort : Parsed::Garbage;
+    if (key[13] != kind || key[14] < 1 || key[14] > 4 || key[15] != 0)
+        return Parsed::Garbage;
+    BerLength length;
+    if (const Parsed parsed = berLengthIn(key, 16, length); parsed != Parsed::Element)
+        return parsed;
+    if (length.value < SmallestMxfPack - 17)
+        return Parsed::Garbage;
+    const qint64 valueAt = at + 16 + length.bytes;
+    partition.end = endOf(quint64(valueAt), length.value);
+    if (partition.end > quint64(size))
+        return Parsed::Element;
+    const QByteArrayView value = reader.bytes(valueAt, 48);
+    if (value.size() < 48)
+        return Parsed::Garbage;
+    partition.self = be64(value, 8);
+    partition.footer = be64(value, 24);
+    const quint64 headerBytes = be64(value, 32);
+    const quint64 indexBytes = be64(value, 40);
+    // A fill item (its key's version byte aside) after the pack, whole in
+    // the file, is not counted in HeaderByteCount.
+    quint64 contentStart = partition.end;
+    const QByteArrayView fill = reader.bytes(qint64(partition.end), 16 + 9);
+    BerLength fillLength;
+    if (fill.size() >= 16 && fill.first(7) == QByteArrayView("\x06\x0e\x2b\x34\x01\x01\x01", 7)
+        && fill.sliced(8, 8) == QByteArrayView("\x03\x01\x02\x10\x01\x00\x00\x00", 8)
+        && berLengthIn(fill, 16, fillLength) == Parsed::Element) {
+        contentStart = endOf(partition.end + 16 + fillLength.bytes, fillLength.value);
+    }
+    partition.contentEnd = endOf(endOf(contentStart, headerBytes), indexBytes);
+    return Parsed::Element;
+}
+
+// An MXF file's header partition pack states where its footer partition
+// starts (from the header partition's start), once the writer knew it: 0
+// in an open header partition of a file written as it goes. The header
+// metadata after each pack is there in a whole file, and so is the footer
+// partition pack.
+QString mxfTruncation(Reader &reader, qint64 runIn)
+{
+    const qint64 size = reader.size();
+    MxfPartition header;
+    switch (mxfPartitionAt(reader, runIn, MxfHeaderKind, header)) {
+    case Parsed::Garbage:
+        return QString();
+    case Parsed::CutShort:
+        return endsInHeader(size);
+    case Parsed::Element:
+        break;
+    }
+    if (header.end > quint64(size))
+        return heldOfStated(MxfHeaderStates, size, header.end);
+    if (header.contentEnd > quint64(size))
+        return heldOfStated(MxfHeaderStates, size, header.contentEnd);
+    const quint64 footerAt = endOf(quint64(runIn), header.footer);
+    // (No footer stated, or one said to lie in the header partition.)
+    if (header.footer == 0 || footerAt < header.contentEnd)
+        return QString();
+    if (footerAt >= quint64(size))
+        return heldOfStated(MxfHeaderStates, size, endOf(footerAt, SmallestMxfPack));
+    MxfPartition footer;
+    switch (mxfPartitionAt(reader, qint64(footerAt), MxfFooterKind, footer)) {
+    case Parsed::Garbage:
+        return QString();
+    case Parsed::CutShort:
+        return heldOfStated(MxfHeaderStates, size, endOf(footerAt, SmallestMxfPack));
+    case Parsed::Element:
+        break;
+    }
+    if (footer.end > quint64(size))
+        return heldOfStated(MxfHeaderStates, size, footer.end);
+    if (footer.self != header.footer)
+        return QString();
+    if (footer.contentEnd > quint64(size))
+        return heldOfStated(MxfFooterStates, size, footer.contentEnd);
+    return QString();
+}
+
+// --- FLV ------------------------------------------------------------------
+
+// Bytes of a script tag read, at most: ffmpeg's onMetaData takes some
+// 300; other writers add an index of key frames.
+constexpr qint64 MostScriptBytes = 1024 * 1024;
+// Objects within objects in AMF data, at most.
+constexpr int MostAmfDepth = 64;
+
+// AMF0 values, as an FLV's script tags hold them: a type marker, then the
+// value's bytes. Each read is checked against the end of the data.
+class Amf0
+{
+public:
+    enum Marker : quint8 {
+        Number = 0x00,
+        Boolean = 0x01,
+        String = 0x02,
+        Object = 0x03,
+        Null = 0x05,
+        Undefined = 0x06,
+        EcmaArray = 0x08,
+        ObjectEnd = 0x09,
+        StrictArray = 0x0a,
+        Date = 0x0b,
+        LongString = 0x0c,
+    };
+
+    explicit Amf0(QByteArrayView data) : m_data(data) {}
+
+    std::optional<quint8> marker()
+    {
+        if (!has(1))
+            return std::nullopt;
+        return quint8(m_data[m_at++]);
+    }
+
+    std::optional<double> number()
+    {
+        if (!has(8))
+            return std::nullopt;
+        const double value = std::bit_cast<double>(be64(m_data, m_at));
+        m_at += 8;
+        return value;
+    }
+
+    bool skipBytes(qint64 count)
+    {
+        if (!has(count))
+            return false;
+        m_at += count;
+        return true;
+    }
+
+    // A string's bytes after its length of 2 (or, long, 4) bytes.
+    std::optional<QByteArrayView> string(bool isLong = false)
+    {
+        const int lengthBytes = isLong ? 4 : 2;
+        if (!has(lengthBytes))
+            return std::nullopt;
+        const qint64 length = isLong ? be32(m_data, m_at) : be16(m_data, m_at);
+        m_at += lengthBytes;
+        if (!has(length))
+            return std::nullopt;
+        const QByteArrayView text = m_data.sliced(m_at, length);
+        m_at += length;
+        return text;
+    }
+
+    // Skips the value of the marker given; false when it cannot: the data
+    // ends first, the objects lie too deep or the type is none of these.
+    bool skip(quint8 type, int depth)
+    {
+        switch (type) {
+        case Number:
+            return skipBytes(8);
+        case Boolean:
+            return skipBytes(1);
+        case String:
+        case LongString:
+            return string(type == LongString).has_value();
+        case Null:
+        case Undefined:
+            return true;
+        case Date:
+            return skipBytes(8 + 2);
+        case EcmaArray:
+            // (Its count, which writers do not always keep, then pairs as an
+            // object's.)
+            if (!skipBytes(4))
+                return false;
+            [[fallthrough]];
+        case Object:
+            if (depth >= MostAmfDepth)
+                return false;
+            for (;;) {
+                const std::optional<QByteArrayView> name = string();
+                if (!name)
+                    return false;
+                const std::optional<quint8> next = marker();
+                if (!next)
+                    return false;
+                if (name->isEmpty() && *next == ObjectEnd)
+                    return true;
+                if (!skip(*next, depth + 1))
+                    return false;
+            }
+        case StrictArray: {
+            if (depth >= MostAmfDepth || !has(4))
+                return false;
+            quint32 count = be32(m_data, m_at);
+            m_at += 4;
+            // (Each value takes a byte at least, so the count is bounded by
+            // the data.)
+            for (; count > 0; --count) {
+                const std::optional<quint8> next = marker();
+                if (!next || !skip(*next, depth + 1))
+                    return false;
+            }
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool has(qint64 count) const { return m_data.size() - m_at >= count; }
+
+    QByteArrayView m_data;
+    qsizetype m_at = 0;
+};
+
+struct FlvMetadata
+{
+    std::optional<double> duration;
+    std::optional<double> fileSize;
+};
+
+// The "duration" and "filesize" numbers among the top-level entries of a
+// script tag's data named "onMetaData"; none when it is another tag.
+std::optional<FlvMetadata> onMetaData(QByteArrayView data)
+{
+    Amf0 amf(data);
+    if (amf.marker() != Amf0::String || amf.string() != QByteArrayView("onMetaData"))
+        return std::nullopt;
+    FlvMetadata metadata;
+    const std::optional<quint8> type = amf.marker();
+    if (type == Amf0::EcmaArray) {
+        if (!amf.skipBytes(4)) // (its count)
+            return metadata;
+    } else if (type != Amf0::Object) {
+        return metadata;
+    }
+    for (int entries = 0; entries < MostHeaderEntries; ++entries) {
+        const std::optional<QByteArrayView> name = amf.string();
+        const std::optional<quint8> value = amf.marker();
+        if (!name || !value || *value == Amf0::ObjectEnd)
+            break;
+        if (*value == Amf0::Number && (*name == "duration" || *name == "filesize")) {
+            const std::optional<double> number = amf.number();
+            std::optional<double> &into = *name == "duration" ? metadata.duration : metadata.fileSize;
+            if (!into)
+                into = number;
+        } else if (!amf.skip(*value, 1)) {
+            break;
+        }
+    }
+    return metadata;
+}
+
+struct FlvHead
+{
+    std::optional<FlvMetadata> metadata;
+    // When the first audio or video frame is shown, in milliseconds.
+    std::optional<qint64> firstFrameMs;
+    // The file ends inside a tag before the first frame.
+    bool cutShort = false;
+};
+
+// A tag's timestamp in milliseconds: 24 bits, then 8 more above them.
+qint64 flvTimestamp(QByteArrayView tag)
+{
+    return be24(tag, 4) | qint64(quint8(tag[7])) << 24;
+}
+
+// When the frame that an audio or video tag holds is shown (its timestamp,
+// plus a composition time for H.264 and H.265 video), in milliseconds;
+// none for a tag that holds a codec's configuration or no frame. tag holds
+// the tag's header (11 bytes) and the first bytes of its data.
+std::optional<qint64> flvFrameTime(QByteArrayView tag, quint32 dataSize)
+{
+    constexpr int Audio = 8;
+    constexpr int Aac = 10;
+    const qint64 timestamp = flvTimestamp(tag);
+    const QByteArrayView data = part(tag, 11, dataSize);
+    if (data.size() < 2)
+        return std::nullopt;
+    const auto first = quint8(data[0]);
+    if ((tag[0] & 0x1f) == Audio) {
+        const bool configuration = first >> 4 == Aac && data[1] == 0;
+        return configuration ? std::nullopt : std::optional<qint64>(timestamp);
+    }
+    const int frameType = (first >> 4) & 0x07;
+    constexpr int InfoFrame = 5;
+    if (frameType == InfoFrame)
+        return std::nullopt;
+    const auto compositionAt = [&](qsizetype at) -> std::optional<qint64> {
+        if (data.size() < at + 3)
+            return std::nullopt;
+        const qint32 composition = qint32(be24(data, at) << 8) >> 8; // signed, 24 bits
+        return timestamp + composition;
+    };
+    if (first & 0x80) {
+        // An extended header: a packet type in the low four bits, then the
+        // codec's four letters; coded frames (1) of H.264 and H.265 carry a
+        // composition time, coded frames without it (3) none, the other
+        // types are no frames.
+        const int packetType = first & 0x0f;
+        if (packetType == 3)
+            return timestamp;
+        if (packetType != 1 || data.size() < 5)
+            return std::nullopt;
+        const QByteArrayView codec = data.sliced(1, 4);
+        return codec == "avc1" || codec == "hvc1" ? compositionAt(5) : std::optional<qint64>(timestamp);
+    }
+    constexpr int Avc = 7;
+    constexpr int Hevc = 12;
+    if ((first & 0x0f) != Avc && (first & 0x0f) != Hevc)
+        return timestamp;
+    constexpr int Nalu = 1;
+    return data[1] == Nalu ? compositionAt(2) : std::nullopt;
+}
+
+// The tags of an FLV file from its start: its onMetaData among the script
+// tags before the first audio or video frame, and, when firstFrame, when
+// its first frame is shown (the earliest of the frames whose timestamps do
+// not pass that: a video whose frames are reordered shows its first one
+// after it decodes it).
+FlvHead flvHead(Reader &reader, bool firstFrame)
+{
+    const qint64 size = reader.size();
+    FlvHead head;
+    const QByteArrayView header = reader.bytes(0, 9);
+    if (header.size() < 9) {
+        head.cutShort = true;
+        return head;
+    }
+    // The header's own size, then a first "previous tag size" of 0.
+    qint64 at = qint64(be32(header, 5)) + 4;
+    head.cutShort = at > size;
+    for (int steps = 0; steps < MostHeaderEntries && at < size; ++steps) {
+        const QByteArrayView tag = reader.bytes(at, 11 + 8);
+        if (tag.size() < 11) {
+            head.cutShort = !head.firstFrameMs;
+            break;
+        }
+        constexpr int Audio = 8;
+        constexpr int Video = 9;
+        constexpr int Script = 18;
+        const int type = tag[0] & 0x1f;
+        const quint32 dataSize = be24(tag, 1);
+        const qint64 dataAt = at + 11;
+        if (type == Audio || type == Video) {
+            if (head.firstFrameMs && (!firstFrame || flvTimestamp(tag) >= *head.firstFrameMs))
+                break;
+            if (const std::optional<qint64> shown = flvFrameTime(tag, dataSize))
+                head.firstFrameMs = std::min(*shown, head.firstFrameMs.value_or(*shown));
+        } else if (type == Script && !head.metadata && !head.firstFrameMs) {
+            if (dataAt + dataSize > size) {
+                head.cutShort = true;
+                break;
+            }
+            head.metadata = onMetaData(reader.bytes(dataAt, std::min<qint64>(dataSize, MostScriptBytes)));
+        }
+        if (!head.firstFrameMs && dataAt + dataSize + 4 > size) {
+            head.cutShort = true;
+            break;
+        }
+        at = dataAt + dataSize + 4;
+    }
+    return head;
+}
+
+bool startsAsFlv(QByteArrayView start)
+{
+    return start.startsWith("FLV\x01");
+}
+
+// A stated number of bytes or seconds that means one: finite, positive and
+// no larger than most.
+std::optional<double> sensible(std::optional<double> value, double most)
+{
+    if (!value || !std::isfinite(*value) || *value <= 0 || *value > most)
+        return std::nullopt;
+    return value;
+}
+
+// An FLV written by a writer that could go back to its start states the
+// file's size in its onMetaData; one written live, none (or 0).
+QString flvTruncation(Reader &reader)
+{
+    const qint64 size = reader.size();
+    const FlvHead head = flvHead(reader, false);
+    // Whole numbers of bytes are exact in a double up to 2^53.
+    const std::optional<double> stated = sensible(head.metadata ? head.metadata->fileSize : std::nullopt, 0x1p53);
+    if (stated && *stated > double(size))
+        return heldOfStated(FlvMetadataStates, size, quint64(*stated));
+    return head.cutShort ? endsInHeader(size) : QString();
+}
+
 // Opened, readable and able to seek, as a walk through a file's structure
 // needs.
 bool canWalk(QIODevice &file)
@@ -491,13 +965,31 @@ QString truncation(QIODevice &file)
         reason = matroskaTruncation(reader);
     else if (start.startsWith(asfHeaderId()))
         reason = asfTruncation(reader);
+    else if (startsAsFlv(start))
+        reason = flvTruncation(reader);
+    else if (const std::optional<qint64> runIn = mxfRunIn(reader))
+        reason = mxfTruncation(reader, *runIn);
     file.seek(position);
     return reason;
 }
 
-double wholeFileSeconds(QIODevice &)
+double wholeFileSeconds(QIODevice &file)
 {
-    return 0.0;
+    if (!canWalk(file))
+        return 0.0;
+    const qint64 position = file.pos();
+    Reader reader(file);
+    double seconds = 0.0;
+    if (startsAsFlv(reader.bytes(0, 4))) {
+        const FlvHead head = flvHead(reader, true);
+        // An FLV's timestamps count milliseconds in 32 bits.
+        const std::optional<double> duration =
+            sensible(head.metadata ? head.metadata->duration : std::nullopt, 0x1p32 / 1000);
+        if (duration)
+            seconds = std::max(0.0, *duration - double(std::max<qint64>(0, head.firstFrameMs.value_or(0))) / 1000);
+    }
+    file.seek(position);
+    return seconds;
 }
 
 } // namespace ContainerLength
