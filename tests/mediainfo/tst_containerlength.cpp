@@ -10,12 +10,18 @@
 #include <QRegularExpression>
 #include <QtEndian>
 
+#include <bit>
+#include <cmath>
+#include <optional>
+
 namespace {
 
 // --- Real files -----------------------------------------------------------
 
 // A 2 s 160x90 clip written by ffmpeg in the fixture folder, with a 440 Hz
-// sound or none; extra goes before the output (codecs, muxer options).
+// sound or none; extra goes before the output (codecs, muxer options). An
+// extra that ends in "pipe:1" has ffmpeg write the clip to a pipe, as a
+// writer that cannot go back to the file's start, and keeps what came out.
 QString madeClip(const QString &name, bool withSound, const QStringList &extra = {})
 {
     const QString path = QDir(Fixtures::directory()).filePath(name);
@@ -26,8 +32,34 @@ QString madeClip(const QString &name, bool withSound, const QStringList &extra =
     if (withSound)
         arguments << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
                   << QStringLiteral("sine=frequency=440:sample_rate=44100");
-    arguments << QStringLiteral("-t") << QStringLiteral("2") << extra << path;
-    return Fixtures::runFfmpeg(arguments) ? path : QString();
+    arguments << QStringLiteral("-t") << QStringLiteral("2") << extra;
+    if (!extra.endsWith(QStringLiteral("pipe:1")))
+        return Fixtures::runFfmpeg(arguments << path) ? path : QString();
+    QProcess ffmpeg;
+    ffmpeg.setStandardInputFile(QProcess::nullDevice());
+    ffmpeg.setStandardOutputFile(path);
+    ffmpeg.start(Fixtures::ffmpegExecutable(),
+                 QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error")}
+                     + arguments);
+    if (ffmpeg.waitForFinished(120000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0)
+        return path;
+    QFile::remove(path);
+    return QString();
+}
+
+// The fixture clip for a name ("clip.avi"), with sound or without
+// ("clip-silent.avi").
+QString clipPath(const QString &name, bool sound)
+{
+    const QString base = QFileInfo(name).completeBaseName() + (sound ? QString() : QStringLiteral("-silent"));
+    return QDir(Fixtures::directory()).filePath(base + QLatin1Char('.') + QFileInfo(name).suffix());
+}
+
+// The bytes of that clip, made with the options; none when it cannot be.
+QByteArray clipBytes(const QString &name, bool sound, const QStringList &options)
+{
+    QFile file(madeClip(QFileInfo(clipPath(name, sound)).fileName(), sound, options));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Where ffprobe says the video's packets lie in the file (for an AVI, where
@@ -67,11 +99,16 @@ enum class Cut {
     ClusterHeader,     // 3 bytes into its header
     BoxStart,          // where the named MP4 box starts (between two top-level boxes)
     BoxHeader,         // 3 bytes into its header
+    Share,             // the named share of the file, in percent
+    MxfHeaderMetadata, // 3 bytes into an MXF file's header metadata (its primer pack)
+    MxfFooter,         // where an MXF file's footer partition starts
+    MxfFooterIndex,    // 3 bytes into the index table segment after it
 };
 
-// How many bytes of the whole file at path the cut keeps; box names the
-// type of MP4 box and which of them (the second "moof" for "moof 2").
-qint64 cutLength(const QString &path, const QByteArray &whole, Cut cut, const QString &box)
+// How many bytes of the whole file at path the cut keeps; what names the
+// type of MP4 box and which of them (the second "moof" for "moof 2"), or
+// the share of the file in percent ("97").
+qint64 cutLength(const QString &path, const QByteArray &whole, Cut cut, const QString &what)
 {
     const qint64 half = whole.size() / 2;
     const auto packetPastHalf = [&] {
@@ -82,13 +119,19 @@ qint64 cutLength(const QString &path, const QByteArray &whole, Cut cut, const QS
         return qint64(-1);
     };
     const auto boxStart = [&] {
-        const QStringList parts = box.split(QLatin1Char(' '));
+        const QStringList parts = what.split(QLatin1Char(' '));
         qsizetype at = -1;
         for (int nth = parts.value(1, QStringLiteral("1")).toInt(); nth > 0; --nth)
             at = whole.indexOf(parts.first().toLatin1(), at + 1);
         return at < 4 ? qint64(-1) : qint64(at - 4);
     };
     const auto clusterPastHalf = [&] { return qint64(whole.indexOf(QByteArray::fromHex("1f43b675"), half)); };
+    // The keys of MXF's footer partition pack and index table segment.
+    const auto mxfFooter = [&] { return qint64(whole.indexOf(QByteArray::fromHex("060e2b34020501010d01020101040400"))); };
+    const auto mxfFooterIndex = [&] {
+        const QByteArray indexKey = QByteArray::fromHex("060e2b34025301010d01020101100100");
+        return mxfFooter() < 0 ? qint64(-1) : qint64(whole.indexOf(indexKey, mxfFooter()));
+    };
     // 3 bytes into what starts at start, when it is there.
     const auto into = [](qint64 start) { return start < 0 ? start : start + 3; };
     switch (cut) {
@@ -114,8 +157,23 @@ qint64 cutLength(const QString &path, const QByteArray &whole, Cut cut, const QS
         return boxStart();
     case Cut::BoxHeader:
         return into(boxStart());
+    case Cut::Share:
+        return whole.size() * what.toInt() / 100;
+    case Cut::MxfHeaderMetadata:
+        return into(whole.indexOf(QByteArray::fromHex("060e2b34020501010d01020101050100")));
+    case Cut::MxfFooter:
+        return mxfFooter();
+    case Cut::MxfFooterIndex:
+        return into(mxfFooterIndex());
     }
     return -1;
+}
+
+// H.264 video and MP3 sound, as an FLV takes them.
+QStringList flvOptions()
+{
+    return {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+            QStringLiteral("-c:a"), QStringLiteral("libmp3lame")};
 }
 
 // --- Made-up files --------------------------------------------------------
@@ -138,6 +196,8 @@ QByteArray bigEndian(Number value)
 
 QByteArray le32(quint32 value) { return littleEndian(value); }
 QByteArray le64(quint64 value) { return littleEndian(value); }
+QByteArray be16(quint16 value) { return bigEndian(value); }
+QByteArray be24(quint32 value) { return bigEndian(value).mid(1); }
 QByteArray be32(quint32 value) { return bigEndian(value); }
 QByteArray be64(quint64 value) { return bigEndian(value); }
 
@@ -193,6 +253,100 @@ QByteArray asfFile(qint64 total, quint64 statedSize, quint32 flags)
     return header + QByteArray(std::max<qint64>(0, total - header.size()), '\0');
 }
 
+// --- MXF
+
+// A partition pack of the kind given (2 header, 3 body, 4 footer) with its
+// fields, its 88-byte value's length in 4 bytes (0x83 and 3 more).
+QByteArray mxfPack(char kind, quint64 self, quint64 footer, quint64 headerBytes, quint64 indexBytes)
+{
+    const QByteArray value = be16(1) + be16(3) + be32(512) + be64(self) + be64(0) + be64(footer) + be64(headerBytes)
+        + be64(indexBytes) + be32(0) + be64(0) + be32(1) + QByteArray(16, '\1') + be32(0) + be32(16);
+    return QByteArray::fromHex("060e2b34020501010d01020101") + kind + QByteArray("\4\0", 2) + "\x83"
+        + be24(quint32(value.size())) + value;
+}
+
+// A fill item of the given length.
+QByteArray mxfFill(int length)
+{
+    return QByteArray::fromHex("060e2b34010101020301021001000000") + "\x83" + be24(quint32(length))
+        + QByteArray(length, '\0');
+}
+
+// What an MXF file made up holds, and what its partition packs state.
+struct MxfLayout
+{
+    int runInBytes = 0;
+    std::optional<quint64> statedFooter; // none: where the footer lies
+    quint64 statedHeaderBytes = 100;
+    int fillBytes = 0; // of a fill item after the header pack, 0: none
+    quint64 footerIndexBytes = 0;
+    std::optional<quint64> footerSelf; // none: where it lies
+
+    MxfLayout &runIn(int bytes) { runInBytes = bytes; return *this; }
+    MxfLayout &footerAt(quint64 at) { statedFooter = at; return *this; }
+    MxfLayout &headerBytes(quint64 bytes) { statedHeaderBytes = bytes; return *this; }
+    MxfLayout &fill(int bytes) { fillBytes = bytes; return *this; }
+    MxfLayout &footerIndex(quint64 bytes) { footerIndexBytes = bytes; return *this; }
+    MxfLayout &footerSaysItIsAt(quint64 at) { footerSelf = at; return *this; }
+};
+
+// An MXF file: the run-in, a header partition pack, 100 bytes of header
+// metadata, 1000 of essence, a footer partition pack and its index.
+QByteArray mxfFile(const MxfLayout &layout = {})
+{
+    const QByteArray fill = layout.fillBytes > 0 ? mxfFill(layout.fillBytes) : QByteArray();
+    const quint64 footerAt = mxfPack(2, 0, 0, 0, 0).size() + fill.size() + 100 + 1000;
+    const QByteArray header = mxfPack(2, 0, layout.statedFooter.value_or(footerAt), layout.statedHeaderBytes, 0) + fill;
+    return QByteArray(layout.runInBytes, '\x5a') + header + QByteArray(100, '\2') + QByteArray(1000, '\3')
+        + mxfPack(4, layout.footerSelf.value_or(footerAt), footerAt, 0, layout.footerIndexBytes)
+        + QByteArray(qsizetype(layout.footerIndexBytes), '\4');
+}
+
+// --- FLV
+
+// AMF0 values, and an object's or ECMA array's pairs.
+QByteArray amfNumber(double value) { return '\0' + be64(std::bit_cast<quint64>(value)); }
+QByteArray amfString(const QByteArray &text) { return '\2' + be16(quint16(text.size())) + text; }
+QByteArray amfPair(const QByteArray &name, const QByteArray &value)
+{
+    return be16(quint16(name.size())) + name + value;
+}
+QByteArray amfObject(const QByteArray &pairs) { return '\3' + pairs + QByteArray("\0\0\x09", 3); }
+QByteArray amfEcmaArray(quint32 count, const QByteArray &pairs)
+{
+    return '\x08' + be32(count) + pairs + QByteArray("\0\0\x09", 3);
+}
+
+// An FLV tag of the type given (8 audio, 9 video, 18 script) at a time in
+// milliseconds, with the size of the previous tag after it.
+QByteArray flvTag(char type, quint32 milliseconds, const QByteArray &data)
+{
+    const QByteArray tag = type + be24(quint32(data.size())) + be24(milliseconds & 0xffffff)
+        + char(milliseconds >> 24) + be24(0) + data;
+    return tag + be32(quint32(tag.size()));
+}
+
+// An FLV header, its first "previous tag size" and the tags.
+QByteArray flvFile(const QByteArray &tags)
+{
+    return QByteArray("FLV\x01\x05", 5) + be32(9) + be32(0) + tags;
+}
+
+// An onMetaData script tag whose ECMA array holds the pairs.
+QByteArray flvMetadata(const QByteArray &pairs)
+{
+    return flvTag(18, 0, amfString("onMetaData") + amfEcmaArray(2, pairs));
+}
+
+// Tags of a frame of MP3 sound, and of H.264 video (a key frame, shown the
+// composition time after its timestamp) with its configuration before it.
+QByteArray mp3Frame(quint32 milliseconds) { return flvTag(8, milliseconds, QByteArray("\x2f\xff\xfb", 3)); }
+QByteArray avcFrame(quint32 milliseconds, qint32 composition)
+{
+    return flvTag(9, milliseconds, QByteArray("\x17\x00\0\0\0", 5)) // configuration
+        + flvTag(9, milliseconds, QByteArray("\x17\x01", 2) + be24(quint32(composition) & 0xffffff) + "\0\0\0");
+}
+
 // A file of a given size that holds zeros but for some bytes planted in it:
 // a large file's headers without its gigabytes.
 class SparseFile : public QIODevice
@@ -240,6 +394,14 @@ QString truncationOf(const QByteArray &bytes)
     return ContainerLength::truncation(buffer);
 }
 
+double secondsOf(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return ContainerLength::wholeFileSeconds(buffer);
+}
+
 constexpr qint64 GiB = qint64(1) << 30;
 
 } // namespace
@@ -255,15 +417,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("sound");
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<Cut>("cut");
-        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("what");
         QTest::addColumn<bool>("statesCut");
 
         const QStringList plain;
         const auto addRows = [&](const QString &name, bool sound, const QStringList &options,
                                  const QList<std::tuple<const char *, Cut, QString, bool>> &cuts) {
-            for (const auto &[what, cut, box, statesCut] : cuts) {
-                QTest::addRow("%s%s, %s", qPrintable(name), sound ? "" : " without sound", what)
-                    << name << sound << options << cut << box << statesCut;
+            for (const auto &[title, cut, what, statesCut] : cuts) {
+                QTest::addRow("%s%s, %s", qPrintable(name), sound ? "" : " without sound", title)
+                    << name << sound << options << cut << what << statesCut;
             }
         };
         // An AVI's RIFF size; ffmpeg reads one cut where a chunk starts or
@@ -331,6 +493,55 @@ private Q_SLOTS:
         // ASF framed for streaming over MMS is not a file of ASF objects.
         addRows(QStringLiteral("stream.asf"), true, {QStringLiteral("-f"), QStringLiteral("asf_stream")},
                 {{"whole", Cut::Whole, {}, false}, {"half", Cut::Half, {}, false}});
+        // An MXF file's header partition states where its footer partition
+        // lies: ffmpeg reads one cut inside a picture's KLV without a word.
+        // The random index pack at its end is not stated.
+        const QList<std::tuple<const char *, Cut, QString, bool>> mxfCuts{
+            {"whole", Cut::Whole, {}, false},
+            {"in its header metadata", Cut::MxfHeaderMetadata, {}, true},
+            {"30 %", Cut::Share, QStringLiteral("30"), true},
+            {"at a picture", Cut::PacketStart, {}, true},
+            {"in a picture's key", Cut::PacketHeader, {}, true},
+            {"97 %", Cut::Share, QStringLiteral("97"), true},
+            {"at its footer", Cut::MxfFooter, {}, true},
+            {"one byte short (its random index)", Cut::OneByteShort, {}, false}};
+        const QList<std::tuple<const char *, Cut, QString, bool>> inFooterIndex{
+            {"in its footer's index", Cut::MxfFooterIndex, {}, true}};
+        const QStringList mpeg2{QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), QStringLiteral("-c:a"),
+                                QStringLiteral("pcm_s16le"), QStringLiteral("-ar"), QStringLiteral("48000")};
+        const QStringList dnxhr{QStringLiteral("-s"),       QStringLiteral("320x180"),    QStringLiteral("-c:v"),
+                                QStringLiteral("dnxhd"),    QStringLiteral("-profile:v"), QStringLiteral("dnxhr_lb"),
+                                QStringLiteral("-pix_fmt"), QStringLiteral("yuv422p")};
+        addRows(QStringLiteral("clip.mxf"), true, mpeg2, mxfCuts + inFooterIndex);
+        addRows(QStringLiteral("dnxhr.mxf"), false, dnxhr, mxfCuts);
+        addRows(QStringLiteral("opatom.mxf"), false,
+                dnxhr + QStringList{QStringLiteral("-f"), QStringLiteral("mxf_opatom")}, mxfCuts + inFooterIndex);
+        // Written to a pipe, its header partition stays open and knows no
+        // footer: only its header metadata is stated.
+        addRows(QStringLiteral("piped.mxf"), true,
+                mpeg2 + QStringList{QStringLiteral("-f"), QStringLiteral("mxf"), QStringLiteral("pipe:1")},
+                {{"whole", Cut::Whole, {}, false},
+                 {"in its header metadata", Cut::MxfHeaderMetadata, {}, true},
+                 {"half", Cut::Half, {}, false}});
+        // An FLV's onMetaData states the file's size; MediaInfo measures one
+        // cut anywhere as if it were whole.
+        for (bool sound : {true, false}) {
+            addRows(QStringLiteral("clip.flv"), sound, flvOptions(),
+                    {{"whole", Cut::Whole, {}, false},
+                     {"60 %", Cut::Share, QStringLiteral("60"), true},
+                     {"90 %", Cut::Share, QStringLiteral("90"), true},
+                     {"at a video tag", Cut::PacketStart, {}, true},
+                     {"97 %", Cut::Share, QStringLiteral("97"), true},
+                     {"one byte short", Cut::OneByteShort, {}, true}});
+        }
+        addRows(QStringLiteral("sound.flv"), true, QStringList{QStringLiteral("-vn")} + flvOptions(),
+                {{"whole", Cut::Whole, {}, false},
+                 {"60 %", Cut::Share, QStringLiteral("60"), true},
+                 {"97 %", Cut::Share, QStringLiteral("97"), true}});
+        // Written to a pipe (as live), it states no size.
+        addRows(QStringLiteral("piped.flv"), true,
+                flvOptions() + QStringList{QStringLiteral("-f"), QStringLiteral("flv"), QStringLiteral("pipe:1")},
+                {{"whole", Cut::Whole, {}, false}, {"60 %", Cut::Share, QStringLiteral("60"), false}});
         // An MPEG transport stream states nothing of its length.
         addRows(QStringLiteral("clip.ts"), true, plain,
                 {{"whole", Cut::Whole, {}, false},
@@ -344,17 +555,13 @@ private Q_SLOTS:
         QFETCH(bool, sound);
         QFETCH(QStringList, options);
         QFETCH(Cut, cut);
-        QFETCH(QString, box);
+        QFETCH(QString, what);
         QFETCH(bool, statesCut);
 
-        const QString path = madeClip(QFileInfo(name).completeBaseName() + (sound ? QString() : QStringLiteral("-silent"))
-                                          + QLatin1Char('.') + QFileInfo(name).suffix(),
-                                      sound, options);
-        QVERIFY(!path.isEmpty());
-        QFile whole(path);
-        QVERIFY(whole.open(QIODevice::ReadOnly));
-        const QByteArray bytes = whole.readAll();
-        const qint64 length = cutLength(path, bytes, cut, box);
+        const QByteArray bytes = clipBytes(name, sound, options);
+        QVERIFY(!bytes.isEmpty());
+        const QString path = clipPath(name, sound);
+        const qint64 length = cutLength(path, bytes, cut, what);
         QVERIFY2(length > 0 && length <= bytes.size(), "the place to cut is not in the file");
 
         QTemporaryDir dir;
@@ -394,22 +601,183 @@ private Q_SLOTS:
         QTest::newRow("AVI") << riffList("RIFF", "AVI ", QByteArray(100, '\0')).left(60)
                              << QStringLiteral("the file holds 60 of the 112 bytes its AVI header states");
         QTest::newRow("MP4 media data") << (Ftyp + box("mdat", QByteArray(2000, '\0'))).left(1500)
-                                        << QStringLiteral("the file holds 1 500 of the 2 036 bytes its media data states");
+                                        << QStringLiteral("the file holds 1\u00a0500 of the 2\u00a0036 bytes its media data "
+                                                          "states");
         QTest::newRow("MP4 index") << (Ftyp + box("moov", QByteArray(100, '\0'))).left(50)
                                    << QStringLiteral("the file holds 50 of the 136 bytes its “moov” box states");
         QTest::newRow("a box's header") << (Ftyp + box("moov", QByteArray(100, '\0'))).left(Ftyp.size() + 5)
                                         << QStringLiteral("the file ends inside a header, after 33 bytes");
         QTest::newRow("Matroska") << EbmlHeader + segment(QByteArray::fromHex("4400"), QByteArray(10, '\0'))
-                                  << QStringLiteral("the file holds 25 of the 1 039 bytes its Matroska segment states");
+                                  << QStringLiteral("the file holds 25 of the 1\u00a0039 bytes its Matroska segment "
+                                                    "states");
         QTest::newRow("ASF") << asfFile(5000, 1234567, 2)
-                             << QStringLiteral("the file holds 5 000 of the 1 234 567 bytes its ASF header states");
+                             << QStringLiteral("the file holds 5\u00a0000 of the 1\u00a0234\u00a0567 bytes its ASF header "
+                                               "states");
+        QTest::newRow("ASF of 16 digits") << asfFile(5000, 1234567890123456, 2)
+                                          << QStringLiteral("the file holds 5\u00a0000 of the "
+                                                            "1\u00a0234\u00a0567\u00a0890\u00a0123\u00a0456 bytes its ASF "
+                                                            "header states");
+        // The footer pack past the end takes 105 bytes at least.
+        QTest::newRow("MXF footer") << mxfFile().left(500)
+                                    << QStringLiteral("the file holds 500 of the 1\u00a0313 bytes its MXF header states");
+        QTest::newRow("MXF header metadata") << mxfFile().left(150)
+                                             << QStringLiteral("the file holds 150 of the 208 bytes its MXF header states");
+        QTest::newRow("MXF footer's index") << mxfFile(MxfLayout().footerIndex(200)).chopped(50)
+                                            << QStringLiteral("the file holds 1\u00a0466 of the 1\u00a0516 bytes its MXF "
+                                                              "footer states");
+        QTest::newRow("MXF header key") << mxfFile().left(15)
+                                        << QStringLiteral("the file ends inside a header, after 15 bytes");
+        QTest::newRow("FLV") << flvFile(flvMetadata(amfPair("filesize", amfNumber(100000))) + avcFrame(0, 0)).left(90)
+                             << QStringLiteral("the file holds 90 of the 100\u00a0000 bytes its FLV metadata states");
+        QTest::newRow("FLV metadata tag") << flvFile(flvMetadata(amfPair("filesize", amfNumber(100000)))).left(30)
+                                          << QStringLiteral("the file ends inside a header, after 30 bytes");
     }
 
     void reasons()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, reason);
-        QCOMPARE(truncationOf(bytes), reason);
+        const QString said = truncationOf(bytes);
+        // (A plain space, where a line may break, inside a number.)
+        QVERIFY2(!said.contains(QRegularExpression(QStringLiteral("\\d \\d"))), qPrintable(said));
+        QCOMPARE(said, reason);
+    }
+
+    // The length an FLV states for the whole file, from its first frame on;
+    // no other container's. Each clip lasts 2 s, or 20 at one frame a
+    // second (whose first frame x264 shows 2 s after its timestamp).
+    void realFileSeconds_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("sound");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("percentKept");
+        QTest::addColumn<double>("seconds");
+
+        const QStringList oneASecond = QStringList{QStringLiteral("-r"), QStringLiteral("1"), QStringLiteral("-t"),
+                                                   QStringLiteral("20")}
+            + flvOptions();
+        const QStringList piped =
+            flvOptions() + QStringList{QStringLiteral("-f"), QStringLiteral("flv"), QStringLiteral("pipe:1")};
+        for (int percent : {100, 60}) {
+            QTest::addRow("FLV, %d %%", percent) << QStringLiteral("clip.flv") << true << flvOptions() << percent << 2.0;
+            QTest::addRow("FLV without sound, %d %%", percent)
+                << QStringLiteral("clip.flv") << false << flvOptions() << percent << 2.0;
+            QTest::addRow("FLV of sound alone, %d %%", percent)
+                << QStringLiteral("sound.flv") << true << QStringList{QStringLiteral("-vn")} + flvOptions() << percent
+                << 2.0;
+            QTest::addRow("FLV at a frame a second, %d %%", percent)
+                << QStringLiteral("second.flv") << false << oneASecond << percent << 20.0;
+        }
+        QTest::newRow("FLV written to a pipe") << QStringLiteral("piped.flv") << true << piped << 100 << 2.0;
+        QTest::newRow("MP4") << QStringLiteral("clip.mp4") << true << QStringList() << 100 << 0.0;
+        QTest::newRow("AVI") << QStringLiteral("clip.avi") << true << QStringList() << 100 << 0.0;
+    }
+
+    void realFileSeconds()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, sound);
+        QFETCH(QStringList, options);
+        QFETCH(int, percentKept);
+        QFETCH(double, seconds);
+
+        const QByteArray bytes = clipBytes(name, sound, options);
+        QVERIFY(!bytes.isEmpty());
+        QBuffer file;
+        file.setData(bytes.left(bytes.size() * percentKept / 100));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.seek(7));
+        const double stated = ContainerLength::wholeFileSeconds(file);
+        QVERIFY2(std::abs(stated - seconds) <= 0.1, qPrintable(QString::number(stated)));
+        QCOMPARE(file.pos(), qint64(7));
+    }
+
+    // An FLV's onMetaData as other writers or a hostile one may write it:
+    // "duration" after values of each type AMF0 has, or after one that
+    // cannot be skipped; a duration that is no length; first frames at
+    // various times.
+    void madeUpSeconds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<double>("seconds");
+
+        const QByteArray frames = avcFrame(0, 0) + mp3Frame(0);
+        const QByteArray duration = amfPair("duration", amfNumber(10));
+        const auto stating = [](const QByteArray &pairs, const QByteArray &tags) {
+            return flvFile(flvMetadata(pairs) + tags);
+        };
+        QTest::newRow("duration alone") << stating(duration, frames) << 10.0;
+        // Objects within objects, n deep.
+        const auto nested = [](int depth) {
+            const QByteArray opening = '\3' + amfPair("a", {});
+            return opening.repeated(depth) + amfNumber(1) + QByteArray("\0\0\x09", 3).repeated(depth);
+        };
+        const QList<std::pair<const char *, QByteArray>> before{
+            {"a number", amfNumber(1)},
+            {"a boolean", QByteArray("\x01\x01", 2)},
+            {"a string", amfString("Lavf59.27.100")},
+            {"a long string", '\x0c' + be32(5) + "abcde"},
+            {"an object holding a duration of its own",
+             amfObject(amfPair("a", amfNumber(1)) + amfPair("duration", amfNumber(99)))},
+            {"an ECMA array", amfEcmaArray(1, amfPair("b", amfString("x")))},
+            {"a strict array", '\x0a' + be32(2) + amfNumber(1) + amfString("y")},
+            {"a date", '\x0b' + be64(0) + be16(0)},
+            {"null", QByteArray("\x05")},
+            {"undefined", QByteArray("\x06")},
+            {"objects 60 deep", nested(60)}};
+        for (const auto &[what, value] : before)
+            QTest::addRow("after %s", what) << stating(amfPair("before", value) + duration, frames) << 10.0;
+        QTest::newRow("in an object") << flvFile(flvTag(18, 0, amfString("onMetaData") + amfObject(duration)) + frames)
+                                      << 10.0;
+        QTest::newRow("an ECMA array of a wrong count")
+            << flvFile(flvTag(18, 0, amfString("onMetaData") + amfEcmaArray(0, duration)) + frames) << 10.0;
+        QTest::newRow("after another script tag")
+            << flvFile(flvTag(18, 0, amfString("onCuePoint") + amfObject({})) + flvMetadata(duration) + frames) << 10.0;
+
+        const QList<std::pair<const char *, QByteArray>> stopping{
+            {"a reference", QByteArray("\x07\x00\x01", 3)},
+            {"an AMF3 value", QByteArray("\x11\x04\x01", 3)},
+            {"a string running past the data", '\x02' + be16(60000) + "ab"},
+            {"a strict array of 4 billion values", '\x0a' + be32(0xffffffff) + amfNumber(1)},
+            {"objects 100 000 deep", nested(100000)}};
+        for (const auto &[what, value] : stopping)
+            QTest::addRow("after %s", what) << stating(amfPair("before", value) + duration, frames) << 0.0;
+        QTest::newRow("inside an object only") << stating(amfPair("o", amfObject(duration)), frames) << 0.0;
+        QTest::newRow("a string") << stating(amfPair("duration", amfString("10")), frames) << 0.0;
+        QTest::newRow("none") << stating(amfPair("width", amfNumber(160)), frames) << 0.0;
+        QTest::newRow("not a number") << stating(amfPair("duration", amfNumber(std::nan(""))), frames) << 0.0;
+        QTest::newRow("infinite") << stating(amfPair("duration", amfNumber(INFINITY)), frames) << 0.0;
+        QTest::newRow("negative") << stating(amfPair("duration", amfNumber(-10)), frames) << 0.0;
+        QTest::newRow("0") << stating(amfPair("duration", amfNumber(0)), frames) << 0.0;
+        QTest::newRow("2^32 ms") << stating(amfPair("duration", amfNumber(4294967.296)), frames) << 4294967.296;
+        QTest::newRow("past 2^32 ms") << stating(amfPair("duration", amfNumber(4294967.297)), frames) << 0.0;
+
+        QTest::newRow("first frame at 2 s") << stating(duration, avcFrame(2000, 0) + mp3Frame(2000)) << 8.0;
+        QTest::newRow("sound at 1.975 s, then video at 2 s")
+            << stating(amfPair("duration", amfNumber(22.016)), mp3Frame(1975) + avcFrame(2000, 0)) << 20.041;
+        QTest::newRow("first frame shown 2 s after its timestamp")
+            << stating(amfPair("duration", amfNumber(22)), avcFrame(0, 2000) + avcFrame(1000, 5000)) << 20.0;
+        QTest::newRow("a frame shown before the first one's")
+            << stating(amfPair("duration", amfNumber(22)), avcFrame(0, 2000) + avcFrame(40, 1000)) << 20.96;
+        QTest::newRow("sound's configuration at 0, its first frame at 1 s")
+            << stating(duration, flvTag(8, 0, QByteArray("\xaf\x00\x12\x10", 4))
+                                     + flvTag(8, 1000, QByteArray("\xaf\x01\x21", 3)))
+            << 9.0;
+        QTest::newRow("first frame at 16 777.216 s (a timestamp's 4th byte)")
+            << stating(amfPair("duration", amfNumber(16787.216)), avcFrame(16777216, 0)) << 10.0;
+        QTest::newRow("first frame past its duration") << stating(duration, avcFrame(12000, 0)) << 0.0;
+        QTest::newRow("no frame") << stating(duration, {}) << 10.0;
+        QTest::newRow("metadata after the first frame") << flvFile(frames + flvMetadata(duration)) << 0.0;
+        QTest::newRow("metadata cut") << stating(duration, frames).left(40) << 0.0;
+        QTest::newRow("MP4") << Ftyp + box("mdat", QByteArray(100, '\0')) << 0.0;
+    }
+
+    void madeUpSeconds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(double, seconds);
+        QCOMPARE(secondsOf(bytes), seconds);
     }
 
     // Headers a file of garbage or of a hostile writer might hold: sizes that
@@ -502,10 +870,97 @@ private Q_SLOTS:
             looping.replace(30 + 16, 8, le64(0));                     // the first one of no size
             QTest::newRow("ASF objects of no size") << looping << false;
         }
+        // Objects whose sizes take the walk to the end of 64-bit offsets,
+        // where 24 more would wrap to a small number.
+        for (const quint64 length : {~quint64(0), ~quint64(0) - 30 - 10}) {
+            QByteArray farthest = asfFile(5000, 5000, 2);
+            farthest.replace(24, 4, le32(2));
+            farthest.insert(30, QByteArray(16, '\x11') + le64(length));
+            QTest::addRow("ASF an object of %llu bytes", length) << farthest.left(5000) << false;
+        }
+
+        QTest::newRow("MXF whole") << mxfFile() << false;
+        QTest::newRow("MXF whole after a run-in") << mxfFile(MxfLayout().runIn(1000)) << false;
+        QTest::newRow("MXF after a run-in, cut at its footer") << mxfFile(MxfLayout().runIn(1000)).left(2208)
+                                                               << true;
+        QTest::newRow("MXF after a run-in of 64 KB less a byte, cut")
+            << mxfFile(MxfLayout().runIn(65535)).chopped(200) << true;
+        QTest::newRow("MXF after a run-in of 64 KB, cut") << mxfFile(MxfLayout().runIn(65536)).chopped(200)
+                                                          << false;
+        QTest::newRow("MXF in its essence") << mxfFile().left(700) << true;
+        QTest::newRow("MXF at its footer") << mxfFile().left(1208) << true;
+        QTest::newRow("MXF in its footer's key") << mxfFile().left(1210) << true;
+        QTest::newRow("MXF in its footer's length") << mxfFile().left(1208 + 17) << true;
+        QTest::newRow("MXF one byte short of its footer pack") << mxfFile().chopped(1) << true;
+        QTest::newRow("MXF with more after its footer") << mxfFile() + QByteArray(100, '\0') << false;
+        QTest::newRow("MXF open, no footer stated, cut") << mxfFile(MxfLayout().footerAt(0)).left(700) << false;
+        QTest::newRow("MXF in its header pack's key") << mxfFile().left(14) << true;
+        QTest::newRow("MXF in its header pack") << mxfFile().left(60) << true;
+        QTest::newRow("MXF in its header metadata") << mxfFile().left(207) << true;
+        QTest::newRow("MXF header metadata of all-ones size") << mxfFile(MxfLayout().headerBytes(~quint64(0))) << true;
+        QTest::newRow("MXF header metadata after a fill, whole") << mxfFile(MxfLayout().footerAt(0).fill(300)) << false;
+        QTest::newRow("MXF header metadata after a fill, cut")
+            << mxfFile(MxfLayout().footerAt(0).fill(300)).left(108 + 20 + 300 + 99) << true;
+        QTest::newRow("MXF footer of all-ones offset") << mxfFile(MxfLayout().footerAt(~quint64(0))) << true;
+        QTest::newRow("MXF footer of all-ones offset after a run-in")
+            << mxfFile(MxfLayout().runIn(1000).footerAt(~quint64(0))) << true;
+        QTest::newRow("MXF footer stated inside the header") << mxfFile(MxfLayout().footerAt(150)).left(700) << false;
+        QTest::newRow("MXF footer stated where no partition lies") << mxfFile(MxfLayout().footerAt(1000)) << false;
+        QTest::newRow("MXF footer saying it lies elsewhere")
+            << mxfFile(MxfLayout().footerIndex(200).footerSaysItIsAt(1000)).chopped(1) << false;
+        QTest::newRow("MXF footer's index, whole") << mxfFile(MxfLayout().footerIndex(200)) << false;
+        QTest::newRow("MXF footer's index cut") << mxfFile(MxfLayout().footerIndex(200)).chopped(1) << true;
+        {
+            const QByteArray whole = mxfFile();
+            const auto changed = [&](qsizetype at, const QByteArray &bytes) {
+                return QByteArray(whole).replace(at, bytes.size(), bytes).left(700);
+            };
+            QTest::newRow("MXF a body partition first") << changed(13, "\3") << false;
+            QTest::newRow("MXF status 0") << changed(14, QByteArray(1, '\0')) << false;
+            QTest::newRow("MXF length of indefinite form") << changed(16, "\x80") << false;
+            QTest::newRow("MXF length in 9 bytes") << changed(16, "\x89") << false;
+            QTest::newRow("MXF pack shorter than its fields") << changed(16, QByteArray::fromHex("83000040")) << false;
+            QTest::newRow("MXF pack of all-ones length")
+                << changed(16, QByteArray::fromHex("88ffffffffffffffff")) << true;
+        }
+        QTest::newRow("MXF pack of all-ones length, zeros after it")
+            << QByteArray::fromHex("060e2b34020501010d01020101020400" "88ffffffffffffffff") + QByteArray(200, '\0') << true;
+
+        {
+            const QByteArray frames = avcFrame(0, 0) + mp3Frame(0);
+            const qint64 size = flvFile(flvMetadata(amfPair("filesize", amfNumber(0))) + frames).size();
+            const auto stating = [&](double fileSize) {
+                return flvFile(flvMetadata(amfPair("filesize", amfNumber(fileSize))) + frames);
+            };
+            QTest::newRow("FLV whole") << stating(double(size)) << false;
+            QTest::newRow("FLV one byte short") << stating(double(size + 1)) << true;
+            QTest::newRow("FLV with more than it states") << stating(double(size - 1)) << false;
+            QTest::newRow("FLV written live (size 0)") << stating(0) << false;
+            QTest::newRow("FLV of no size") << flvFile(flvMetadata(amfPair("duration", amfNumber(2))) + frames) << false;
+            QTest::newRow("FLV size not a number") << stating(std::nan("")) << false;
+            QTest::newRow("FLV size infinite") << stating(INFINITY) << false;
+            QTest::newRow("FLV size negative") << stating(-double(size) - 1) << false;
+            QTest::newRow("FLV size of 2^53") << stating(0x1p53) << true;
+            QTest::newRow("FLV size past 2^53") << stating(0x1p54) << false;
+            QTest::newRow("FLV size a string") << flvFile(flvMetadata(amfPair("filesize", amfString("99999"))) + frames)
+                                               << false;
+            QTest::newRow("FLV metadata after the first frame")
+                << flvFile(frames + flvMetadata(amfPair("filesize", amfNumber(99999)))) << false;
+            QTest::newRow("FLV in its header") << flvFile({}).left(7) << true;
+            QTest::newRow("FLV in its first tag size") << flvFile({}).left(11) << true;
+            QTest::newRow("FLV of no tags") << flvFile({}) << false;
+            QTest::newRow("FLV in its metadata") << stating(double(size)).left(40) << true;
+            QTest::newRow("FLV in a tag before its first frame")
+                << flvFile(flvMetadata(amfPair("duration", amfNumber(2))) + frames).left(70) << true;
+            QTest::newRow("FLV header of all-ones size")
+                << QByteArray("FLV\x01\x05", 5) + be32(0xffffffff) + QByteArray(100, '\0') << true;
+        }
     }
 
     void madeUpHeaders()
     {
+        // Quietly: no read where the device cannot go.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
         QFETCH(QByteArray, bytes);
         QFETCH(bool, statesCut);
         const QString reason = truncationOf(bytes);
@@ -520,22 +975,26 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("fileSize");
         QTest::addColumn<bool>("withIndex");
         QTest::addColumn<quint32>("secondRiffSize"); // 0: as it is
+        QTest::addColumn<bool>("titled");            // a stream title of 3 bytes, padded, before the index
         QTest::addColumn<bool>("statesCut");
 
         const qint64 third = GiB + GiB / 2;
         const qint64 whole = third + GiB / 4;
-        QTest::newRow("whole") << whole << true << 0u << false;
-        QTest::newRow("whole, with junk after it") << whole + 100 << true << 0u << false;
-        QTest::newRow("one byte short") << whole - 1 << true << 0u << true;
-        QTest::newRow("in the last part") << third + 1000 << true << 0u << true;
-        QTest::newRow("in the last part's header") << third + 5 << true << 0u << true;
-        QTest::newRow("in the last part's form") << third + 10 << true << 0u << true;
-        QTest::newRow("where the last part starts") << third << true << 0u << true;
-        QTest::newRow("where the last part starts, no part index") << third << false << 0u << false;
-        QTest::newRow("where the second part starts") << GiB << true << 0u << true;
-        QTest::newRow("in the first part") << GiB / 2 << true << 0u << true;
-        QTest::newRow("a middle part past the end") << whole << true << 0xffff0000u << true;
-        QTest::newRow("a middle part unfinished") << whole << false << 0xffffffffu << false;
+        QTest::newRow("whole") << whole << true << 0u << false << false;
+        QTest::newRow("whole, with junk after it") << whole + 100 << true << 0u << false << false;
+        QTest::newRow("one byte short") << whole - 1 << true << 0u << false << true;
+        QTest::newRow("in the last part") << third + 1000 << true << 0u << false << true;
+        QTest::newRow("in the last part's header") << third + 5 << true << 0u << false << true;
+        QTest::newRow("in the last part's form") << third + 10 << true << 0u << false << true;
+        QTest::newRow("where the last part starts") << third << true << 0u << false << true;
+        QTest::newRow("where the last part starts, no part index") << third << false << 0u << false << false;
+        QTest::newRow("where the second part starts") << GiB << true << 0u << false << true;
+        QTest::newRow("in the first part") << GiB / 2 << true << 0u << false << true;
+        QTest::newRow("a middle part past the end") << whole << true << 0xffff0000u << false << true;
+        QTest::newRow("a middle part unfinished") << whole << false << 0xffffffffu << false << false;
+        // (ffmpeg's -metadata:s:v:0 title=ab writes a "strn" chunk of 3 bytes.)
+        QTest::newRow("whole, titled") << whole << true << 0u << true << false;
+        QTest::newRow("where the last part starts, titled") << third << true << 0u << true << true;
     }
 
     void largeAvi()
@@ -543,6 +1002,7 @@ private Q_SLOTS:
         QFETCH(qint64, fileSize);
         QFETCH(bool, withIndex);
         QFETCH(quint32, secondRiffSize);
+        QFETCH(bool, titled);
         QFETCH(bool, statesCut);
 
         const QList<qint64> starts{0, GiB, GiB + GiB / 2, GiB + GiB / 2 + GiB / 4};
@@ -552,8 +1012,11 @@ private Q_SLOTS:
         partIndex += le32(3) + QByteArray("00dc") + QByteArray(12, '\0');
         for (int part = 0; part < 3; ++part)
             partIndex += le64(quint64(starts[part + 1] - 4096)) + le32(4096) + le32(1000);
-        const QByteArray streamList = riffList("LIST", "strl", chunk("strh", QByteArray(56, '\0'))
-                                                                   + chunk(withIndex ? "indx" : "JUNK", partIndex));
+        const QByteArray streamList =
+            riffList("LIST", "strl",
+                     chunk("strh", QByteArray(56, '\0'))
+                         + (titled ? chunk("strn", QByteArray("ab", 3)) : QByteArray())
+                         + chunk(withIndex ? "indx" : "JUNK", partIndex));
         const QByteArray headerList = riffList("LIST", "hdrl", chunk("avih", QByteArray(56, '\0')) + streamList);
 
         SparseFile file(fileSize);
@@ -579,7 +1042,11 @@ private Q_SLOTS:
                                        EbmlHeader,
                                        QByteArray::fromHex("1a45dfa3"),
                                        asfFile(0, 0, 0).left(30),
-                                       asfFile(0, 0, 0).left(46)};
+                                       asfFile(0, 0, 0).left(46),
+                                       mxfFile().left(16),
+                                       mxfFile().left(40),
+                                       flvFile({}),
+                                       flvFile({}) + "\x12" + be24(200) + QByteArray(7, '\0') + amfString("onMetaData")};
         QRandomGenerator random(29);
         for (const QByteArray &start : starts) {
             for (int i = 0; i < 3000; ++i) {
@@ -587,6 +1054,7 @@ private Q_SLOTS:
                 for (char &byte : bytes)
                     byte = char(random.bounded(256));
                 const QString reason = truncationOf(start + bytes);
+                secondsOf(start + bytes);
                 if (start.isEmpty() && !bytes.startsWith("RIFF") && !bytes.startsWith("\x1a\x45\xdf\xa3"))
                     QVERIFY2(reason.isEmpty(), qPrintable(reason));
             }
