@@ -353,9 +353,9 @@ private Q_SLOTS:
         QTest::newRow("Matroska without lengths per track, with two sounds")
             << "stated-untagged-sounds.mkv" << QStringList{"-i", "%clip", "-map", "0", "-map", "0:a", "-c", "copy"} << "untag"
             << 1.0 << Lengths{} << 0.0 << true << false;
-        QTest::newRow("WebM cut at 90 %")
-            << "stated-cut.webm" << QStringList{"-i", "%clip", "-c:v", "libvpx", "-deadline", "realtime", "-c:a", "libopus"}
-            << "" << 0.9 << both << 0.0 << true << true;
+        const QStringList webm{"-i", "%clip", "-c:v", "libvpx", "-deadline", "realtime", "-c:a", "libopus"};
+        QTest::newRow("WebM") << "stated.webm" << webm << "" << 1.0 << both << 0.0 << true << false;
+        QTest::newRow("WebM cut at 90 %") << "stated-cut.webm" << webm << "" << 0.9 << both << 0.0 << true << true;
         QTest::newRow("AVI cut at half") << "stated-cut.avi" << avi << "" << 0.5 << both << 0.0 << true << true;
         // The index of an AVI's first RIFF part (each 1 GB) lists that
         // part's frames only; the stream header counts them all.
@@ -376,17 +376,18 @@ private Q_SLOTS:
             << "" << 1.0 << Lengths{} << 8.05 << true << false;
         QTest::newRow("ASF of sound alone") << "stated-sound.wma" << sound + QStringList{"wmav2"} << "" << 1.0 << Lengths{}
                                             << 4.04 << false << false;
-        QTest::newRow("MXF cut at 90 %")
-            << "stated-cut.mxf" << QStringList{"-i", "%clip", "-c:v", "mpeg2video", "-c:a", "pcm_s16le", "-ar", "48000"} << ""
-            << 0.9 << both << 0.0 << true << false;
+        const QStringList mxf{"-i", "%clip", "-c:v", "mpeg2video", "-c:a", "pcm_s16le", "-ar", "48000"};
+        QTest::newRow("MXF") << "stated.mxf" << mxf << "" << 1.0 << both << 0.0 << true << false;
+        QTest::newRow("MXF cut at 90 %") << "stated-cut.mxf" << mxf << "" << 0.9 << both << 0.0 << true << false;
         // The analysis measures an FLV's streams, as long as a cut copy
         // is; its script data states how long it was written.
-        QTest::newRow("FLV") << "stated.flv" << copy << "" << 1.0 << Lengths{} << 4.0 << true << false;
-        QTest::newRow("FLV cut at 60 %") << "stated-cut.flv" << copy << "" << 0.6 << Lengths{} << 4.0 << true << true;
+        QTest::newRow("FLV") << "stated.flv" << copy << "" << 1.0 << Lengths{} << 4.05 << true << false;
+        QTest::newRow("FLV cut at 60 %") << "stated-cut.flv" << copy << "" << 0.6 << Lengths{} << 4.05 << true << true;
         QTest::newRow("MPEG-TS") << "measured.ts" << copy << "" << 1.0 << Lengths{} << 0.0 << true << false;
         QTest::newRow("MPEG-TS cut at half") << "measured-cut.ts" << copy << "" << 0.5 << Lengths{} << 0.0 << true << false;
-        QTest::newRow("MPEG-PS") << "measured.mpg" << QStringList{"-i", "%clip", "-c:v", "mpeg2video", "-c:a", "mp2"} << ""
-                                 << 1.0 << Lengths{} << 0.0 << true << false;
+        const QStringList ps{"-i", "%clip", "-c:v", "mpeg2video", "-c:a", "mp2"};
+        QTest::newRow("MPEG-PS") << "measured.mpg" << ps << "" << 1.0 << Lengths{} << 0.0 << true << false;
+        QTest::newRow("MPEG-PS cut at half") << "measured-cut.mpg" << ps << "" << 0.5 << Lengths{} << 0.0 << true << false;
         QTest::newRow("MP3 sound alone") << "measured.mp3" << sound + QStringList{"libmp3lame"} << "" << 1.0 << Lengths{}
                                          << 0.0 << false << false;
     }
