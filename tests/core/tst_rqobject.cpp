@@ -416,13 +416,8 @@ private Q_SLOTS:
         item.populateDataWithPath(path, mediaInfo);
         QCOMPARE(item.isMovie(), picture);
         const StatedLengths stated = item.statedLengths();
-        QCOMPARE(stated.streams.keys(), lengths.keys());
-        for (const int stream : lengths.keys()) {
-            QVERIFY(stated.streams.value(stream).kind == lengths.value(stream).kind);
-            // Within the few hundredths by which muxers pad a stream.
-            QVERIFY2(std::abs(stated.streams.value(stream).seconds - lengths.value(stream).seconds) < 0.1,
-                     qPrintable(QString::number(stated.streams.value(stream).seconds)));
-        }
+        const QString differences = lengthsDiffer(stated.streams, lengths);
+        QVERIFY2(differences.isEmpty(), qPrintable(differences));
         QVERIFY2(std::abs(stated.wholeFile - wholeFile) < 0.1, qPrintable(QString::number(stated.wholeFile)));
         if (wholeFile == 0.0)
             QCOMPARE(stated.wholeFile, 0.0);
@@ -472,12 +467,8 @@ private Q_SLOTS:
         MediaInfoWrapper mediaInfo;
         QCOMPARE(mediaInfo.open(path), 1);
         const StreamLengths written = RQObject::streamLengthsIn(mediaInfo, RQObject::StreamKeys::InOrder);
-        QCOMPARE(written.keys(), lengths.keys());
-        for (const int stream : lengths.keys()) {
-            QVERIFY(written.value(stream).kind == lengths.value(stream).kind);
-            QVERIFY2(std::abs(written.value(stream).seconds - lengths.value(stream).seconds) < 0.1,
-                     qPrintable(QString::number(written.value(stream).seconds)));
-        }
+        const QString differences = lengthsDiffer(written, lengths);
+        QVERIFY2(differences.isEmpty(), qPrintable(differences));
     }
 
     void nameWithoutExtension()
@@ -490,6 +481,29 @@ private Q_SLOTS:
     }
 
 private:
+    // How the lengths differ from those expected (streams, their kinds, and
+    // seconds beyond the few hundredths by which muxers pad a stream);
+    // empty when they do not.
+    static QString lengthsDiffer(const StreamLengths &lengths, const StreamLengths &expected)
+    {
+        const auto text = [](const StreamLengths &of) {
+            QStringList streams;
+            for (auto stream = of.cbegin(); stream != of.cend(); ++stream) {
+                streams << QStringLiteral("%1: %2 %3 s")
+                               .arg(stream.key())
+                               .arg(stream->kind == StreamKind::Video ? "video" : "audio")
+                               .arg(stream->seconds);
+            }
+            return streams.join(QStringLiteral(", "));
+        };
+        bool same = lengths.keys() == expected.keys();
+        for (auto stream = expected.cbegin(); same && stream != expected.cend(); ++stream) {
+            const StreamLength found = lengths.value(stream.key());
+            same = found.kind == stream->kind && std::abs(found.seconds - stream->seconds) < 0.1;
+        }
+        return same ? QString() : QStringLiteral("{%1}, not {%2}").arg(text(lengths), text(expected));
+    }
+
     // A file made by ffmpeg from the arguments ("%clip": a 4 s 160x120
     // clip at 25 fps with sound; "%held": heldFrameClip(); "%subtitle": a
     // subtitle at 20 s), its bytes changed by patch ("untag": Matroska's
