@@ -23,37 +23,83 @@ std::optional<double> numberFrom(const std::optional<QString> &text)
     return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
-} // namespace
-
-StreamLengths RQObject::streamLengthsIn(const MediaInfoWrapper &mediaInfo, StreamKeys keys)
+// A number of streams the analysis counts in the file ("VideoCount").
+std::int64_t streamCount(const MediaInfoWrapper &mediaInfo, const char *field)
 {
-    StreamLengths lengths;
+    return RQObject::leadingInteger(mediaInfo.getGeneralInfo(0, QLatin1String(field)).value_or(QString()));
+}
+
+// The time of one frame of a video at the analysis' FrameRate, 0 when not
+// known.
+double frameSeconds(const std::optional<QString> &frameRate)
+{
+    const double rate = numberFrom(frameRate).value_or(0.0);
+    return rate > 0 ? 1.0 / rate : 0.0;
+}
+
+// What an analysed file states of its video and audio streams' lengths, by
+// the keys given. A stream whose length the analysis takes from the whole
+// file's (each of an ASF file's streams, each of a Matroska file's without a
+// length per track) is given its longest stream's length. Measured in a
+// written file, that is never shorter than the stream's own and stands for
+// it; stated by a file to be read, it may be longer: that stream states none
+// of its own, and the whole file's length is kept apart.
+StatedLengths lengthsIn(const MediaInfoWrapper &mediaInfo, RQObject::StreamKeys keys)
+{
+    using StreamKeys = RQObject::StreamKeys;
+    StatedLengths lengths;
+    const QString format = mediaInfo.getGeneralInfo(0, QStringLiteral("Format")).value_or(QString()).trimmed();
+    const bool mpeg4 = format == QLatin1String("MPEG-4");
+    const bool avi = format == QLatin1String("AVI");
     int order = 0;
     for (const StreamKind kind : {StreamKind::Video, StreamKind::Audio}) {
         const bool video = kind == StreamKind::Video;
-        const std::int64_t streams = leadingInteger(
-            mediaInfo.getGeneralInfo(0, video ? QStringLiteral("VideoCount") : QStringLiteral("AudioCount")).value_or(QString()));
+        const std::int64_t streams = streamCount(mediaInfo, video ? "VideoCount" : "AudioCount");
         for (int stream = 0; stream < streams; ++stream) {
             const auto info = [&](const QString &parameter) {
                 return video ? mediaInfo.getVideoInfo(stream, parameter) : mediaInfo.getAudioInfo(stream, parameter);
             };
+            const auto number = [&](const QString &parameter) { return numberFrom(info(parameter)).value_or(0.0); };
+            // An AVI's stream without a StreamOrder (raw video) has its
+            // index in the file as its ID; elsewhere an ID is a track number.
+            QString indexText = info(QStringLiteral("StreamOrder")).value_or(QString());
+            if (indexText.isEmpty() && avi)
+                indexText = info(QStringLiteral("ID")).value_or(QString());
             bool ok = true;
-            const int index = keys == StreamKeys::InOrder ? order++ : info(QStringLiteral("StreamOrder")).value_or(QString()).toInt(&ok);
+            const int index = keys == StreamKeys::InOrder ? order++ : indexText.toInt(&ok);
+            if (keys == StreamKeys::IndexInFile
+                && info(QStringLiteral("Duration_Source")).value_or(QString()) == QLatin1String("General_Duration")) {
+                const auto whole = numberFrom(mediaInfo.getGeneralInfo(0, QStringLiteral("Duration")));
+                lengths.wholeFile = whole.value_or(0.0) / 1000.0;
+                continue;
+            }
             // An MP4's track lasts as its edit list says, which may leave
             // out some of its media (whose own length is its Source
             // duration) or start with an empty stretch (the stream starting
             // late), which is not the stream's. A camera's timecode (its
-            // Delay) is no part of it either.
-            double duration = numberFrom(info(QStringLiteral("Duration"))).value_or(0.0);
-            const double media = numberFrom(info(QStringLiteral("Source_Duration"))).value_or(0.0);
+            // Delay) is no part of it either, nor the time by which the
+            // last frame is held longer than the others: a copy shows that
+            // frame for a frame's time.
+            double duration = number(QStringLiteral("Duration"));
+            const double media = mpeg4 ? number(QStringLiteral("Source_Duration")) : 0.0;
             if (media > 0)
                 duration = std::min(duration, media);
-            const double rate = video ? numberFrom(info(QStringLiteral("FrameRate"))).value_or(0.0) : 0.0;
+            const double held = std::max({number(QStringLiteral("Duration_LastFrame")),
+                                          mpeg4 ? number(QStringLiteral("Source_Duration_LastFrame")) : 0.0, 0.0});
+            duration -= held;
+            const double frame = video ? frameSeconds(info(QStringLiteral("FrameRate"))) : 0.0;
             if (ok && duration > 0)
-                lengths.insert(index, {kind, duration / 1000.0, rate > 0 ? 1.0 / rate : 0.0});
+                lengths.streams.insert(index, {kind, duration / 1000.0, frame});
         }
     }
     return lengths;
+}
+
+} // namespace
+
+StreamLengths RQObject::streamLengthsIn(const MediaInfoWrapper &mediaInfo, StreamKeys keys)
+{
+    return lengthsIn(mediaInfo, keys).streams;
 }
 
 void RQObject::populateDataWithPath(const QString &path, MediaInfoWrapper &mediaInfo)
@@ -81,14 +127,13 @@ void RQObject::populateDataWithPath(const QString &path, MediaInfoWrapper &media
     m_rotation = 0;
     m_pixelAspectRatio = 1.0;
     if (mediaInfo.open(path) == 1) {
-        const auto count = [&mediaInfo](const char *field) {
-            return leadingInteger(mediaInfo.getGeneralInfo(0, QLatin1String(field)).value_or(QString()));
-        };
+        const auto count = [&mediaInfo](const char *field) { return streamCount(mediaInfo, field); };
         const bool pictureOrSound = count("VideoCount") > 0 || count("AudioCount") > 0;
         const bool somethingElse = count("ImageCount") > 0 || count("TextCount") > 0 || count("OtherCount") > 0
             || count("MenuCount") > 0;
+        const QString format = mediaInfo.getGeneralInfo(0, QStringLiteral("Format")).value_or(QString()).trimmed();
         if (!pictureOrSound && somethingElse)
-            m_formatWithoutVideo = mediaInfo.getGeneralInfo(0, QStringLiteral("Format")).value_or(QString()).trimmed();
+            m_formatWithoutVideo = format;
         const std::int64_t width = leadingInteger(mediaInfo.getVideoInfo(0, QStringLiteral("Width")).value_or(QString()));
         const std::int64_t height = leadingInteger(mediaInfo.getVideoInfo(0, QStringLiteral("Height")).value_or(QString()));
         m_rotation = leadingInteger(mediaInfo.getVideoInfo(0, QStringLiteral("Rotation")).value_or(QString()));
@@ -104,13 +149,25 @@ void RQObject::populateDataWithPath(const QString &path, MediaInfoWrapper &media
                 mediaInfo.getVideoInfo(0, QStringLiteral("DisplayAspectRatio")).value_or(QString()), width, height);
             // A pixel of a picture turned a quarter lies on its side.
             m_pixelAspectRatio = sideways ? 1.0 / shape : shape;
-            if (ContainerLength::formatStatesLength(mediaInfo.getGeneralInfo(0, QStringLiteral("Format")).value_or(QString()))) {
-                m_statedLengths.streams = streamLengthsIn(mediaInfo, StreamKeys::IndexInFile);
-                QFile file(path);
-                if (file.open(QIODevice::ReadOnly))
-                    m_truncation = ContainerLength::truncation(file);
-            }
         }
+        // What the file states of its length, whether or not it has a
+        // picture: a file of sound alone is converted too.
+        QFile file(path);
+        const bool readable = file.open(QIODevice::ReadOnly);
+        if (ContainerLength::formatStatesLength(format))
+            m_statedLengths = lengthsIn(mediaInfo, StreamKeys::IndexInFile);
+        // The analysis measures an FLV from its last tag, as long as a cut
+        // copy is; its script data states how long it was written.
+        if (format == QLatin1String("Flash Video") && readable)
+            m_statedLengths.wholeFile = ContainerLength::wholeFileSeconds(file);
+        // The whole file's length may be that of a stream the export leaves
+        // out: it tells only of a file of one video and one sound at most.
+        if (count("VideoCount") > 1 || count("AudioCount") > 1 || somethingElse)
+            m_statedLengths.wholeFile = 0.0;
+        if (m_statedLengths.wholeFile > 0)
+            m_statedLengths.wholeFileFrame = frameSeconds(mediaInfo.getVideoInfo(0, QStringLiteral("FrameRate")));
+        if (readable)
+            m_truncation = ContainerLength::truncation(file);
     }
     mediaInfo.close();
 

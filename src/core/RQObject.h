@@ -58,9 +58,12 @@ public:
     // How long the file's container says each of its video and audio
     // streams lasts, by the stream's index in the file: stated by the headers
     // (or, fragmented, the fragments) of MP4 and QuickTime files and by
-    // Matroska, WebM, AVI, ASF and MXF files. Empty for a file whose length
-    // is only measured from its timestamps (MPEG-TS, MPEG-PS): its cut copy
-    // states nothing to tell it by.
+    // Matroska, WebM, AVI and MXF files; and how long the whole file lasts
+    // where the container states only that (ASF, Matroska without a length
+    // per track, FLV), kept for a file of one video and one sound at most and
+    // nothing else. Filled for a file of sound alone too. Empty for a file
+    // whose length is only measured from its timestamps (MPEG-TS, MPEG-PS):
+    // its cut copy states nothing to tell it by.
     const StatedLengths &statedLengths() const { return m_statedLengths; }
     void setStatedLengths(const StatedLengths &v) { m_statedLengths = v; }
     // The analysis' format of a file in which it finds streams, but neither
@@ -104,8 +107,11 @@ public:
     // The leading decimal integer of a text ("270.000" gives 270), 0 without one.
     static std::int64_t leadingInteger(const QString &text);
     // The lengths that an analysed file states of its video and audio
-    // streams (those without a length left out), by their index in the file
-    // (those without one left out too), or numbered in the analysis' order.
+    // streams (those without a length left out, and a last frame's time held
+    // beyond the others not counted), by their index in the file (those
+    // without one left out too), or numbered in the analysis' order. By
+    // index, a stream that is given the whole file's length states none of
+    // its own; in order (a written file, measured), it keeps that length.
     enum class StreamKeys { IndexInFile, InOrder };
     static StreamLengths streamLengthsIn(const MediaInfoWrapper &mediaInfo, StreamKeys keys);
 
