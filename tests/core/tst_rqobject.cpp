@@ -4,7 +4,6 @@
 #include "core/RQObject.h"
 #include "core/SOFileSizeFormatter.h"
 #include "core/TimeString.h"
-#include "mediainfo/ContainerLength.h"
 #include "mediainfo/MediaInfoWrapper.h"
 
 #include <QDir>
@@ -404,12 +403,6 @@ private Q_SLOTS:
         QFETCH(bool, cutTold);
         const QString path = fixture(name, making, patch, kept);
         QVERIFY(!path.isEmpty());
-        if (name.endsWith(QLatin1String(".flv"))) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            if (ContainerLength::wholeFileSeconds(file) <= 0)
-                QSKIP("ContainerLength::wholeFileSeconds reads no FLV script data");
-        }
 
         MediaInfoWrapper mediaInfo;
         RQObject item;
