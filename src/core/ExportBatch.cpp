@@ -188,16 +188,25 @@ void ExportBatch::workFile()
     exportItem();
 }
 
+template<typename Work, typename Then>
+void ExportBatch::handToWorker(Work work, Then then)
+{
+    m_workerPool.start([this, work = std::move(work), then] {
+        const auto result = work();
+        QMetaObject::invokeMethod(this, [this, then, result] { (this->*then)(result); }, Qt::QueuedConnection);
+    });
+    Q_EMIT analysing(m_current);
+}
+
 void ExportBatch::analyseItem()
 {
     const QString path = m_jobs.at(m_current).item->path();
-    m_workerPool.start([this, path] {
-        MediaInfoWrapper mediaInfo; // this thread's own
+    handToWorker([path] {
+        MediaInfoWrapper mediaInfo; // the worker thread's own
         auto fresh = std::make_shared<RQObject>();
         fresh->populateDataWithPath(path, mediaInfo);
-        QMetaObject::invokeMethod(this, [this, fresh] { itemAnalysed(fresh); }, Qt::QueuedConnection);
-    });
-    Q_EMIT analysing(m_current);
+        return fresh;
+    }, &ExportBatch::itemAnalysed);
 }
 
 void ExportBatch::itemAnalysed(const RQObjectPtr &fresh)
@@ -320,15 +329,14 @@ void ExportBatch::processFinished()
 void ExportBatch::measureOutput()
 {
     const QString path = m_temporaryOutput;
-    m_workerPool.start([this, path] {
+    handToWorker([path] {
         MediaInfoWrapper mediaInfo;
         StreamLengths written;
         if (mediaInfo.open(path) == 1)
             written = RQObject::streamLengthsIn(mediaInfo, RQObject::StreamKeys::InOrder);
         mediaInfo.close();
-        QMetaObject::invokeMethod(this, [this, written] { outputMeasured(written); }, Qt::QueuedConnection);
-    });
-    Q_EMIT analysing(m_current);
+        return written;
+    }, &ExportBatch::outputMeasured);
 }
 
 void ExportBatch::outputMeasured(const StreamLengths &written)

@@ -141,6 +141,10 @@ private:
     // Begins the current item: a file that changed since it was analysed is
     // analysed afresh first (analyseItem), any other goes to exportItem.
     void workFile();
+    // Runs work on the worker thread and hands what it returns to the member
+    // function then on this thread, through the event loop; emits analysing.
+    template<typename Work, typename Then>
+    void handToWorker(Work work, Then then);
     // Analyses the item's file off this thread; itemAnalysed follows.
     void analyseItem();
     // Fails an item that is no longer a video, else takes the fresh analysis

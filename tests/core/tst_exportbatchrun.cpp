@@ -883,16 +883,15 @@ private Q_SLOTS:
 
     // A file that changed after it was queued is analysed again on the
     // worker thread: start() returns before the analysis is used, and the
-    // item goes on when it comes back, with the reasons it can give.
+    // item goes on when it comes back. (fileChangedAfterItWasAdded holds the
+    // reasons of other changes.)
     void changedFileAnalysedOnTheWorkerThread_data()
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("reason"); // empty: exported
-        QTest::newRow("unchanged") << "" << "";
+        QTest::newRow("unchanged: not analysed") << "" << "";
         QTest::newRow("touched") << "touched" << "";
-        QTest::newRow("replaced by text") << "text" << "The file changed after it was added and is no longer a video.";
-        QTest::newRow("sound replaced by a picture") << "sound to picture" << "The file holds no video (its format is PNG).";
-        QTest::newRow("deleted") << "deleted" << "The file is no longer there: it was moved or deleted after it was added.";
+        QTest::newRow("sound replaced by a picture") << "picture" << "The file holds no video (its format is PNG).";
     }
 
     void changedFileAnalysedOnTheWorkerThread()
@@ -903,49 +902,38 @@ private Q_SLOTS:
         QTemporaryDir files;
         QTemporaryDir out;
         const QString input = QDir(files.path()).filePath(QStringLiteral("clip.mp4"));
-        if (change == QLatin1String("sound to picture"))
-            QVERIFY(Fixtures::runFfmpeg({"-f", "lavfi", "-i", "sine=duration=1", "-c:a", "aac", input}));
-        else
-            QVERIFY(QFile::copy(smallClip(QStringLiteral("one.mp4")), input));
+        QVERIFY(Fixtures::runFfmpeg({"-f", "lavfi", "-i", "sine=duration=1", "-c:a", "aac", input}));
         const Job job = jobFor(input, QDir(out.path()).filePath(QStringLiteral("clip.mov")));
-
         if (change == QLatin1String("touched")) {
             QFile file(input);
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime));
-        } else if (change == QLatin1String("text")) {
-            QVERIFY(TestFiles::write(input, "not a movie any more"));
-        } else if (change == QLatin1String("sound to picture")) {
+        } else if (change == QLatin1String("picture")) {
             const QString picture = QDir(files.path()).filePath(QStringLiteral("picture.png"));
             QVERIFY(Fixtures::runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=160x120", "-frames:v", "1", picture}));
             QVERIFY(TestFiles::write(input, TestFiles::bytes(picture)));
-        } else if (change == QLatin1String("deleted")) {
-            QVERIFY(QFile::remove(input));
         }
         QList<RQObjectPtr> built;
         ExportBatch batch({job}, commandsOf(standIn(tools.path(), QStringLiteral("printf 'done' > \"$last\"")), {}, &built));
         QSignalSpy analysing(&batch, &ExportBatch::analysing);
         QSignalSpy finished(&batch, &ExportBatch::batchFinished);
         batch.start();
-        const bool analysed = !change.isEmpty() && change != QLatin1String("deleted");
-        QCOMPARE(analysing.count(), analysed ? 1 : 0);
-        if (analysed) {
-            QVERIFY(built.isEmpty());
-            QVERIFY(batch.results().isEmpty());
-        }
+        QCOMPARE(analysing.count(), change.isEmpty() ? 0 : 1);
+        QCOMPARE(built.size(), change.isEmpty() ? 1 : 0);
+        QVERIFY(batch.results().isEmpty());
         QTRY_COMPARE(finished.count(), 1);
         const Result result = batch.results().first();
-        if (reason.isEmpty()) {
-            QVERIFY2(result.status == Result::Succeeded, qPrintable(result.error));
-            QCOMPARE(built.size(), 1);
-            QCOMPARE(built.first() == job.item, !analysed);
-            QCOMPARE(TestFiles::entries(out.path()), QStringList{"clip.mov"});
-            return;
-        }
-        QCOMPARE(result.status, Result::Failed);
         QCOMPARE(result.error, reason);
-        QVERIFY(built.isEmpty()); // ffmpeg never ran
-        QCOMPARE(TestFiles::entries(out.path()), QStringList());
+        if (reason.isEmpty()) {
+            QCOMPARE(result.status, Result::Succeeded);
+            QCOMPARE(built.size(), 1);
+            QCOMPARE(built.first() == job.item, change.isEmpty());
+            QCOMPARE(TestFiles::entries(out.path()), QStringList{"clip.mov"});
+        } else {
+            QCOMPARE(result.status, Result::Failed);
+            QVERIFY(built.isEmpty()); // ffmpeg never ran
+            QCOMPARE(TestFiles::entries(out.path()), QStringList());
+        }
     }
 
     // Cancelled, ended at once or destroyed while a changed file is analysed
