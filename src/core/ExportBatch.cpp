@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -42,7 +43,7 @@ ExportBatch::ExportBatch(const QList<Job> &jobs, CommandBuilder commandBuilder, 
     , m_jobs(jobs)
     , m_commandBuilder(std::move(commandBuilder))
 {
-    m_measuringPool.setMaxThreadCount(1);
+    m_workerPool.setMaxThreadCount(1);
 }
 
 ExportBatch::~ExportBatch()
@@ -171,19 +172,79 @@ void ExportBatch::workFile()
         return;
     }
     QString problem = ExportChecks::nameTooLong(job.outputPath);
-    if (problem.isEmpty())
-        problem = recheckItem(job);
+    const FileStamp now = FileStamp::of(job.item->path());
+    if (problem.isEmpty() && !now.exists)
+        problem = tr("The file is no longer there: it was moved or deleted after it was added.");
     if (!problem.isEmpty()) {
-        finishItem(Result::Failed, problem, -1);
+        refuseItem(problem);
+        return;
+    }
+    if (now != job.item->fileStamp()) {
+        // Changed since it was analysed: what it holds now is exported. The
+        // analysis may take seconds, so the worker thread does it.
+        analyseItem();
+        return;
+    }
+    exportItem();
+}
+
+template<typename Work, typename Then>
+void ExportBatch::handToWorker(Work work, Then then)
+{
+    m_workerPool.start([this, work = std::move(work), then] {
+        const auto result = work();
+        QMetaObject::invokeMethod(this, [this, then, result] { (this->*then)(result); }, Qt::QueuedConnection);
+    });
+    Q_EMIT analysing(m_current);
+}
+
+void ExportBatch::analyseItem()
+{
+    const QString path = m_jobs.at(m_current).item->path();
+    handToWorker([path] {
+        MediaInfoWrapper mediaInfo; // the worker thread's own
+        auto fresh = std::make_shared<RQObject>();
+        fresh->populateDataWithPath(path, mediaInfo);
+        return fresh;
+    }, &ExportBatch::itemAnalysed);
+}
+
+void ExportBatch::itemAnalysed(const RQObjectPtr &fresh)
+{
+    // Terminated meanwhile: nothing is left to do.
+    if (m_finished)
+        return;
+    if (m_cancelled) {
+        finishItem(Result::Cancelled, QString(), -1);
         continueLater();
+        return;
+    }
+    Job &job = m_jobs[m_current];
+    if (job.item->isMovie() && !fresh->isMovie()) {
+        refuseItem(tr("The file changed after it was added and is no longer a video."));
+        return;
+    }
+    job.item = fresh;
+    exportItem();
+}
+
+void ExportBatch::exportItem()
+{
+    const Job &job = m_jobs.at(m_current);
+    // Only a file whose content the analysis knows is refused here: one it
+    // cannot read (an MP4 whose index was never written, a damaged file) is
+    // left to ffmpeg, which tells more. Sound alone is converted.
+    const std::optional<QString> &format = job.item->formatWithoutVideo();
+    if (format) {
+        refuseItem(format->isEmpty() ? tr("The file holds no video.")
+                                     : tr("The file holds no video (its format is %1).").arg(*format));
         return;
     }
     QString error;
     holdOutputFolder(QFileInfo(job.outputPath).absolutePath());
     m_temporaryOutput = makeTemporaryOutput(job.outputPath, &error);
     if (m_temporaryOutput.isEmpty()) {
-        finishItem(Result::Failed, error, -1);
-        continueLater();
+        refuseItem(error);
         return;
     }
     const Command command = m_commandBuilder ? m_commandBuilder(job.item, m_temporaryOutput) : Command();
@@ -191,8 +252,7 @@ void ExportBatch::workFile()
     m_arguments = command.arguments;
     if (!command.failure.isEmpty() || command.arguments.isEmpty()) {
         deleteTemporaryFiles();
-        finishItem(Result::Failed, command.failure.isEmpty() ? tr("Nothing to run for this file.") : command.failure, -1);
-        continueLater();
+        refuseItem(command.failure.isEmpty() ? tr("Nothing to run for this file.") : command.failure);
         return;
     }
 
@@ -201,29 +261,10 @@ void ExportBatch::workFile()
     m_task->startProcess();
 }
 
-QString ExportBatch::recheckItem(Job &job)
+void ExportBatch::refuseItem(const QString &problem)
 {
-    const QString path = job.item->path();
-    const FileStamp now = FileStamp::of(path);
-    if (!now.exists)
-        return tr("The file is no longer there: it was moved or deleted after it was added.");
-    if (now != job.item->fileStamp()) {
-        // Changed since it was analysed: what it holds now is what is exported.
-        if (!m_mediaInfo)
-            m_mediaInfo = std::make_unique<MediaInfoWrapper>();
-        auto fresh = std::make_shared<RQObject>();
-        fresh->populateDataWithPath(path, *m_mediaInfo);
-        if (job.item->isMovie() && !fresh->isMovie())
-            return tr("The file changed after it was added and is no longer a video.");
-        job.item = fresh;
-    }
-    // Only a file whose content the analysis knows is refused here: one it
-    // cannot read (an MP4 whose index was never written, a damaged file) is
-    // left to ffmpeg, which tells more. Sound alone is converted.
-    const std::optional<QString> &format = job.item->formatWithoutVideo();
-    if (!format)
-        return QString();
-    return format->isEmpty() ? tr("The file holds no video.") : tr("The file holds no video (its format is %1).").arg(*format);
+    finishItem(Result::Failed, problem, -1);
+    continueLater();
 }
 
 void ExportBatch::continueLater()
@@ -279,39 +320,43 @@ void ExportBatch::processFinished()
             measureOutput();
             return;
         }
-        endItem(error, true);
+        endItem(error, FfmpegExit::Success);
         return;
     }
-    endItem(error, false);
+    endItem(error, FfmpegExit::Failure);
 }
 
 void ExportBatch::measureOutput()
 {
     const QString path = m_temporaryOutput;
-    m_measuringPool.start([this, path] {
+    handToWorker([path] {
         MediaInfoWrapper mediaInfo;
         StreamLengths written;
         if (mediaInfo.open(path) == 1)
             written = RQObject::streamLengthsIn(mediaInfo, RQObject::StreamKeys::InOrder);
         mediaInfo.close();
-        QMetaObject::invokeMethod(this, [this, written] { outputMeasured(written); }, Qt::QueuedConnection);
-    });
+        return written;
+    }, &ExportBatch::outputMeasured);
 }
 
 void ExportBatch::outputMeasured(const StreamLengths &written)
 {
-    // Once the batch is terminated, nothing is left to name.
+    // Terminated meanwhile: the files are gone and nothing is left to name.
     if (m_finished)
         return;
+    // Cancelled meanwhile: the output is discarded, as the user was told.
+    if (m_cancelled) {
+        closeItem(Result::Cancelled, QString());
+        return;
+    }
     const RQObjectPtr &item = m_jobs.at(m_current).item;
-    endItem(FfmpegOutput::inputReadInPart(m_log, item->statedLengths(), written, item->truncation()), true);
+    endItem(FfmpegOutput::inputReadInPart(m_log, item->statedLengths(), written, item->truncation()), FfmpegExit::Success);
 }
 
-void ExportBatch::endItem(QString error, bool exitedWell)
+void ExportBatch::endItem(QString error, FfmpegExit exit)
 {
-    TaskWrapper *task = m_task;
     const Job &job = m_jobs.at(m_current);
-    if (exitedWell) {
+    if (exit == FfmpegExit::Success) {
         const QString folder = PathExtensions::deletingLastPathComponent(job.outputPath);
         if (error.isEmpty())
             error = folderGone(folder);
@@ -327,8 +372,14 @@ void ExportBatch::endItem(QString error, bool exitedWell)
     const bool succeeded = error.isEmpty();
     if (succeeded)
         m_temporaryOutput.clear();
+    closeItem(succeeded ? Result::Succeeded : Result::Failed, error);
+}
+
+void ExportBatch::closeItem(Result::Status status, const QString &error)
+{
+    const TaskWrapper *task = m_task;
     deleteTemporaryFiles();
-    finishItem(succeeded ? Result::Succeeded : Result::Failed, error, task->failedToStart() ? -1 : task->exitCode());
+    finishItem(status, error, task->failedToStart() ? -1 : task->exitCode());
     resetAfterExport();
     ++m_current;
     startExporting();
@@ -413,8 +464,8 @@ void ExportBatch::cancel()
         QTimer::singleShot(0, this, [this] { finishBatch(); });
         return;
     }
-    // Between two items, or while a written output is measured, the batch
-    // ends at its next step, which is due.
+    // Between two items, or while the worker thread analyses, the batch ends
+    // at its next step, which is due.
     if (!m_task || !m_processRunning)
         return;
     m_cancelling = true;
@@ -429,11 +480,7 @@ void ExportBatch::cancelledItemExited(TaskWrapper *task)
         return;
     m_cancelling = false;
     // ffmpeg is gone: nothing writes the temporary file any more.
-    deleteTemporaryFiles();
-    finishItem(Result::Cancelled, QString(), task->exitCode());
-    resetAfterExport();
-    ++m_current;
-    startExporting();
+    closeItem(Result::Cancelled, QString());
 }
 
 void ExportBatch::terminate()

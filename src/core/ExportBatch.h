@@ -12,9 +12,7 @@
 #include <QThreadPool>
 
 #include <functional>
-#include <memory>
 
-class MediaInfoWrapper;
 class TaskWrapper;
 
 // One batch export with no window: ffmpeg is run once per item, one item at
@@ -23,11 +21,11 @@ class TaskWrapper;
 // exit status 0 and written it whole; on failure, cancel or termination the
 // temporary file is deleted and whatever had the output's name stays as it
 // was. Before each item the file is looked at again: when it changed since it
-// was analysed it is analysed afresh, and an item that is no longer a video
-// fails, as does one that the analysis reads as holding neither video nor
-// sound (an image named as a video). When something says that ffmpeg read an
-// input only in part, the written file is measured off this thread before it
-// takes its name (FfmpegOutput::inputReadInPart).
+// was analysed it is analysed afresh, off this thread, and an item that is no
+// longer a video fails, as does one that the analysis reads as holding
+// neither video nor sound (an image named as a video). When something says
+// that ffmpeg read an input only in part, the written file is measured off
+// this thread before it takes its name (FfmpegOutput::inputReadInPart).
 //
 // The owner builds each item's command (commandBuilder), asks its questions
 // before the batch and shows the results; it hears of the batch through the
@@ -70,7 +68,7 @@ public:
     using CommandBuilder = std::function<Command(const RQObjectPtr &item, const QString &outputPath)>;
 
     ExportBatch(const QList<Job> &jobs, CommandBuilder commandBuilder, QObject *parent = nullptr);
-    // Terminates a batch that still runs.
+    // Terminates a batch that still runs, and waits for its worker thread.
     ~ExportBatch() override;
 
     // Asks the ffmpeg at path which encoders it has before the first item,
@@ -82,12 +80,14 @@ public:
     // Starts the first item (after the encoder question, when there is one).
     void start();
     // Stops the running item (ffmpeg is asked to end, then its temporary
-    // output is deleted) and ends the batch without further items;
+    // output is deleted; an analysis under way is let finish and its item
+    // ends as cancelled) and ends the batch without further items;
     // batchFinished follows.
     void cancel();
     // Ends the batch at once: ffmpeg is stopped and waited for (killed when
     // it does not end within the kill timeout), the temporary files are
-    // deleted. No signal follows. For quitting.
+    // deleted; an analysis under way is dropped. No signal follows. For
+    // quitting.
     void terminate();
 
     bool isRunning() const { return m_started && !m_finished; }
@@ -129,21 +129,41 @@ Q_SIGNALS:
     void itemFinished(qsizetype index);
     // Every item has ended, or the batch was cancelled. Emitted once.
     void batchFinished();
+    // The item's file (changed since it was queued) or its written output
+    // was handed to the worker thread to be analysed; the item goes on when
+    // the result comes back through the event loop.
+    void analysing(qsizetype index);
 
 private:
+    enum class FfmpegExit { Success, Failure }; // exit status 0, or any other ending
+
     void startExporting();
+    // Begins the current item: a file that changed since it was analysed is
+    // analysed afresh first (analyseItem), any other goes to exportItem.
     void workFile();
-    // Why the item's file can no longer be exported, or holds no video;
-    // empty when it can be exported (the job's item is then the file as it
-    // is now).
-    QString recheckItem(Job &job);
+    // Runs work on the worker thread and hands what it returns to the member
+    // function then on this thread, through the event loop; emits analysing.
+    template<typename Work, typename Then>
+    void handToWorker(Work work, Then then);
+    // Analyses the item's file off this thread; itemAnalysed follows.
+    void analyseItem();
+    // Fails an item that is no longer a video, else takes the fresh analysis
+    // as the item and exports it.
+    void itemAnalysed(const RQObjectPtr &fresh);
+    // Refuses an item that holds no video, else starts its ffmpeg.
+    void exportItem();
+    // Fails the item before ffmpeg starts.
+    void refuseItem(const QString &problem);
     // Measures the written output off this thread; outputMeasured follows.
     void measureOutput();
     void outputMeasured(const StreamLengths &written);
     // Ends the item whose ffmpeg has ended, failed with error when it is not
     // empty; the output of an ffmpeg that exited with status 0 is checked
     // and, written whole, given its name.
-    void endItem(QString error, bool exitedWell);
+    void endItem(QString error, FfmpegExit exit);
+    // Ends the item whose ffmpeg has ended with its temporary files deleted
+    // (the output's, unless it took its name), and goes on.
+    void closeItem(Result::Status status, const QString &error);
     void finishItem(Result::Status status, const QString &error, int exitCode);
     void continueLater();
     void cancelledItemExited(TaskWrapper *task);
@@ -159,7 +179,6 @@ private:
     QString m_encoderQuery;
     QSet<QString> m_encoders;
     QList<Result> m_results;
-    std::unique_ptr<MediaInfoWrapper> m_mediaInfo;
     FfmpegOutput::Log m_log;
     TaskWrapper *m_task = nullptr;
     QString m_temporaryOutput;
@@ -175,7 +194,8 @@ private:
     bool m_cancelling = false;
     bool m_processRunning = false;
     bool m_waitingForEncoders = false;
-    // Last, so that it is destroyed first: it waits for a measurement under
-    // way, whose report to this batch is then dropped with it.
-    QThreadPool m_measuringPool;
+    // Analyses files and measures outputs, one at a time. Last, so that it is
+    // destroyed first: it waits for the work under way, whose report to this
+    // batch is then dropped with it.
+    QThreadPool m_workerPool;
 };

@@ -6,6 +6,7 @@
 
 #include "core/AppController.h"
 #include "core/ArrayController.h"
+#include "core/ExportBatch.h"
 #include "core/ExportConstants.h"
 #include "core/ExportInterface.h"
 #include "core/ExportOptionButton.h"
@@ -776,6 +777,38 @@ private Q_SLOTS:
         h.controller.exportVideo();
         QTRY_COMPARE_WITH_TIMEOUT(h.finished.count(), 2, 30000);
         QCOMPARE(h.sounds.count(), 1);
+    }
+
+    // "Yes" to the cancel question while the written file is measured: the
+    // file is discarded, as the question says, and the batch ends without
+    // the rest, a message or a sound.
+    void cancelConfirmedWhileTheWrittenFileIsMeasured()
+    {
+        QTemporaryDir tools;
+        Harness h;
+        // A whole copy, with ffmpeg's words for a cut: it is measured.
+        h.controller.ffmpegPath = TestFiles::script(
+            tools.path(), QStringLiteral("ffmpeg"),
+            QStringLiteral("[ \"$1\" = \"-hide_banner\" ] && exit 0\nfor last; do :; done\ncp \"$3\" \"$last\"\n"
+                           "echo '[mov,mp4,m4a,3gp,3g2,mj2 @ 0x1] stream 0, offset 0x1f4: partial file' >&2"));
+        h.queue({smallClip(QStringLiteral("one.mp4")), smallClip(QStringLiteral("two.mp4"))});
+        h.controller.exportVideo();
+        QVERIFY(h.controller.exportBatch());
+        int measured = 0;
+        connect(h.controller.exportBatch(), &ExportBatch::analysing, this, [&] {
+            ++measured;
+            h.controller.cancelExport();
+            QMessageBox *alert = h.controller.cancelAlert();
+            QVERIFY(alert);
+            alert->buttons().first()->click(); // "Yes"
+        }, Qt::DirectConnection);
+        QTRY_COMPARE_WITH_TIMEOUT(h.finished.count(), 1, 30000);
+        QCOMPARE(measured, 1);
+        QCOMPARE(h.controller.exportResults().size(), 1);
+        QCOMPARE(h.controller.exportResults().first().status, AppController::ExportResult::Cancelled);
+        QCOMPARE(TestFiles::entries(h.out.path()), QStringList());
+        QCOMPARE(h.messages.count(), 0);
+        QCOMPARE(h.sounds.count(), 0);
     }
 
     void cancelAnsweredNo()

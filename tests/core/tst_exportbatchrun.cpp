@@ -11,9 +11,11 @@
 #include "platform/FileStamp.h"
 #include "platform/PathExtensions.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -163,6 +165,20 @@ Job jobFor(const QString &input, const QString &output, bool replace = false)
     job.outputPath = output;
     job.replace = replace;
     return job;
+}
+
+// A 4-second mp4 in dir with its index at the front, cut at half: it states
+// its whole length, and ffmpeg reads it up to the cut, says "partial file"
+// and ends with exit status 0. Empty when it cannot be made.
+QString cutMp4(const QString &dir)
+{
+    const QString path = QDir(dir).filePath(QStringLiteral("cut.mp4"));
+    if (!Fixtures::runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=4", "-f", "lavfi", "-i",
+                              "sine=duration=4", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p",
+                              "-c:a", "aac", "-shortest", "-movflags", "+faststart", path}))
+        return QString();
+    const QByteArray bytes = TestFiles::bytes(path);
+    return TestFiles::write(path, bytes.left(bytes.size() / 2)) ? path : QString();
 }
 
 } // namespace
@@ -863,6 +879,181 @@ private Q_SLOTS:
         QCOMPARE(TestFiles::entries(out.path()), QStringList{"one.mov"});
         QCOMPARE(TestFiles::text(output), QStringLiteral("earlier"));
         QVERIFY(!QFileInfo::exists(png));
+    }
+
+    // A file that changed after it was queued is analysed again on the
+    // worker thread: start() returns before the analysis is used, and the
+    // item goes on when it comes back. (fileChangedAfterItWasAdded holds the
+    // reasons of other changes.)
+    void changedFileAnalysedOnTheWorkerThread_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("reason"); // empty: exported
+        QTest::newRow("unchanged: not analysed") << "" << "";
+        QTest::newRow("touched") << "touched" << "";
+        QTest::newRow("sound replaced by a picture") << "picture" << "The file holds no video (its format is PNG).";
+    }
+
+    void changedFileAnalysedOnTheWorkerThread()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, reason);
+        QTemporaryDir tools;
+        QTemporaryDir files;
+        QTemporaryDir out;
+        const QString input = QDir(files.path()).filePath(QStringLiteral("clip.mp4"));
+        QVERIFY(Fixtures::runFfmpeg({"-f", "lavfi", "-i", "sine=duration=1", "-c:a", "aac", input}));
+        const Job job = jobFor(input, QDir(out.path()).filePath(QStringLiteral("clip.mov")));
+        if (change == QLatin1String("touched")) {
+            QFile file(input);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime));
+        } else if (change == QLatin1String("picture")) {
+            const QString picture = QDir(files.path()).filePath(QStringLiteral("picture.png"));
+            QVERIFY(Fixtures::runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=160x120", "-frames:v", "1", picture}));
+            QVERIFY(TestFiles::write(input, TestFiles::bytes(picture)));
+        }
+        QList<RQObjectPtr> built;
+        ExportBatch batch({job}, commandsOf(standIn(tools.path(), QStringLiteral("printf 'done' > \"$last\"")), {}, &built));
+        QSignalSpy analysing(&batch, &ExportBatch::analysing);
+        QSignalSpy finished(&batch, &ExportBatch::batchFinished);
+        batch.start();
+        QCOMPARE(analysing.count(), change.isEmpty() ? 0 : 1);
+        QCOMPARE(built.size(), change.isEmpty() ? 1 : 0);
+        QVERIFY(batch.results().isEmpty());
+        QTRY_COMPARE(finished.count(), 1);
+        const Result result = batch.results().first();
+        QCOMPARE(result.error, reason);
+        if (reason.isEmpty()) {
+            QCOMPARE(result.status, Result::Succeeded);
+            QCOMPARE(built.size(), 1);
+            QCOMPARE(built.first() == job.item, change.isEmpty());
+            QCOMPARE(TestFiles::entries(out.path()), QStringList{"clip.mov"});
+        } else {
+            QCOMPARE(result.status, Result::Failed);
+            QVERIFY(built.isEmpty()); // ffmpeg never ran
+            QCOMPARE(TestFiles::entries(out.path()), QStringList());
+        }
+    }
+
+    // Cancelled, ended at once or destroyed while a changed file is analysed
+    // again: no ffmpeg runs for it nor after it, and what was exported before
+    // stays. Cancelled, the item ends as such; ended at once, the late
+    // analysis is dropped without a word; destroyed, the batch waits for it.
+    void stoppedWhileTheFileIsAnalysed_data()
+    {
+        QTest::addColumn<QString>("stop");
+        QTest::addColumn<int>("boxes"); // empty boxes appended to the queued file; none: touched
+        QTest::newRow("cancel") << "cancel" << 0;
+        QTest::newRow("terminate") << "terminate" << 0;
+        // 20,000 boxes take the analysis about a tenth of a second.
+        QTest::newRow("destroyed") << "destroy" << 20000;
+    }
+
+    void stoppedWhileTheFileIsAnalysed()
+    {
+        QFETCH(QString, stop);
+        QFETCH(int, boxes);
+        QTemporaryDir tools;
+        QTemporaryDir files;
+        QTemporaryDir out;
+        const QString input = QDir(files.path()).filePath(QStringLiteral("clip.mp4"));
+        QVERIFY(QFile::copy(smallClip(QStringLiteral("one.mp4")), input));
+        const Job changed = jobFor(input, QDir(out.path()).filePath(QStringLiteral("clip.mov")));
+        QFile file(input);
+        QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Append));
+        QVERIFY(file.write(QByteArray("\0\0\0\x08" "free", 8).repeated(boxes)) == 8 * boxes);
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime));
+        file.close();
+
+        const QString first = smallClip(QStringLiteral("two.mp4"));
+        const QString ran = QDir(tools.path()).filePath(QStringLiteral("ran"));
+        QPointer<ExportBatch> batch = new ExportBatch(
+            {jobFor(first, QDir(out.path()).filePath(QStringLiteral("two.mov"))), changed},
+            commandsOf(standIn(tools.path(), QStringLiteral("echo \"$3\" >> \"$here/ran\"; printf 'done' > \"$last\""))));
+        const auto cleanup = qScopeGuard([&batch] { delete batch; });
+        QSignalSpy ended(batch, &ExportBatch::itemFinished);
+        QSignalSpy finished(batch, &ExportBatch::batchFinished);
+        QList<qsizetype> analysed;
+        connect(batch, &ExportBatch::analysing, this, [&](qsizetype index) {
+            analysed << index;
+            if (stop == QLatin1String("cancel"))
+                batch->cancel();
+            else if (stop == QLatin1String("terminate"))
+                batch->terminate();
+            else
+                batch->deleteLater();
+        }, Qt::DirectConnection);
+        batch->start();
+        if (stop == QLatin1String("cancel")) {
+            QTRY_COMPARE(finished.count(), 1);
+            QCOMPARE(batch->results().size(), 2);
+            QCOMPARE(batch->results().at(1).status, Result::Cancelled);
+        } else {
+            QTRY_VERIFY(stop == QLatin1String("terminate") ? !batch->isRunning() : batch.isNull());
+            QTest::qWait(500); // the late analysis comes, and is dropped
+            QCOMPARE(finished.count(), 0);
+        }
+        QCOMPARE(analysed, QList<qsizetype>{1});
+        QCOMPARE(ended.count(), stop == QLatin1String("cancel") ? 2 : 1);
+        QCOMPARE(TestFiles::text(ran), first + QLatin1Char('\n'));
+        QCOMPARE(TestFiles::entries(out.path()), QStringList{"two.mov"});
+    }
+
+    // Cancelled or ended at once while the written output is measured: the
+    // item ends as cancelled (or, ended at once, with no word at all), the
+    // items after it are not exported, and nothing is left in the output
+    // folder, whatever the measurement would have said.
+    void stoppedWhileTheOutputIsMeasured_data()
+    {
+        QTest::addColumn<QString>("body"); // a stand-in's, on a whole clip; empty: the real ffmpeg on a cut one
+        QTest::addColumn<bool>("terminate");
+        // A whole copy, with ffmpeg's words for a cut: measured, and whole.
+        const QString whole = QStringLiteral("cp \"$3\" \"$last\"; "
+                                             "echo '[mov,mp4,m4a,3gp,3g2,mj2 @ 0x1] stream 0, offset 0x1f4: partial file' >&2");
+        QTest::newRow("cut, cancel") << "" << false;
+        QTest::newRow("read whole, cancel") << whole << false;
+        QTest::newRow("cut, terminate") << "" << true;
+        QTest::newRow("read whole, terminate") << whole << true;
+    }
+
+    void stoppedWhileTheOutputIsMeasured()
+    {
+        QFETCH(QString, body);
+        QFETCH(bool, terminate);
+        QTemporaryDir tools;
+        QTemporaryDir files;
+        QTemporaryDir out;
+        const QString input = body.isEmpty() ? cutMp4(files.path()) : smallClip(QStringLiteral("one.mp4"));
+        QVERIFY(!input.isEmpty());
+        const QString program = body.isEmpty() ? Fixtures::ffmpegExecutable() : standIn(tools.path(), body);
+        ExportBatch batch({jobFor(input, QDir(out.path()).filePath(QStringLiteral("one.mp4"))),
+                           jobFor(smallClip(QStringLiteral("two.mp4")), QDir(out.path()).filePath(QStringLiteral("two.mp4")))},
+                          commandsOf(program, {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"}));
+        QSignalSpy ended(&batch, &ExportBatch::itemFinished);
+        QSignalSpy finished(&batch, &ExportBatch::batchFinished);
+        QList<qsizetype> analysed;
+        connect(&batch, &ExportBatch::analysing, this, [&](qsizetype index) {
+            analysed << index;
+            if (terminate)
+                batch.terminate();
+            else
+                batch.cancel();
+        }, Qt::DirectConnection);
+        batch.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!batch.isRunning(), 60000);
+        QCOMPARE(analysed, QList<qsizetype>{0});
+        if (terminate) {
+            QTest::qWait(500); // the measurement's late report comes, and is dropped
+            QCOMPARE(ended.count(), 0);
+            QCOMPARE(finished.count(), 0);
+            QVERIFY(batch.results().isEmpty());
+        } else {
+            QCOMPARE(finished.count(), 1);
+            QCOMPARE(batch.results().size(), 1);
+            QCOMPARE(batch.results().first().status, Result::Cancelled);
+        }
+        QCOMPARE(TestFiles::entries(out.path()), QStringList());
     }
 
     void encoderQuestionNeverBlocks_data()
