@@ -19,7 +19,9 @@ folder, for a measure independent of the application's verdict: mediainfo's
 Duration, FrameRate, Duration_Source, Source_Duration, Duration_LastFrame and
 StreamOrder of the input's and the output's first video and audio stream,
 and the input-error words in ffmpeg's stderr. Shortfall is the input
-stream's stated Duration minus the output's for the same kind of stream.
+stream's stated Duration minus the output's for the same kind of stream (the
+output file's Duration when the stream has none of its own, as the video of
+a WMV; all of it when the stream is missing).
 MP4, MOV and M4A inputs (but the fragmented MP4) are written with their index
 first (+faststart), so that a cut leaves ffmpeg something to read. A fixture
 ffmpeg cannot make (MPEG-2 in MXF at 1, 2 or 4 fps, for one) is reported and
@@ -275,7 +277,8 @@ def changes_for(fixture):
 
 
 def media_info(path, template):
-    """{"Video": {field: value}, "Audio": {...}} of the file's first video and audio stream."""
+    """{"Video": {field: value}, "Audio": {...}, "General": {"Duration": ...}} of the file's first video and
+    audio stream and of the file as a whole."""
     info = {}
     try:
         done = run(["mediainfo", "--Inform=file://" + template, path], PROBE_TIMEOUT, capture_output=True,
@@ -284,7 +287,7 @@ def media_info(path, template):
         return info
     for line in done.stdout.splitlines():
         fields = line.split("|")
-        if len(fields) != len(STREAM_FIELDS) + 1 or fields[0] not in ("Video", "Audio") or fields[0] in info:
+        if len(fields) != len(STREAM_FIELDS) + 1 or fields[0] not in ("General", "Video", "Audio") or fields[0] in info:
             continue
         info[fields[0]] = dict(zip(STREAM_FIELDS, fields[1:]))
     return info
@@ -440,6 +443,7 @@ def export_group(fixture, option, bench, runs_folder, template):
             if os.path.isfile(plain_out):
                 out_info = media_info(plain_out, template)
             row["command"] = shlex.join(arguments)
+        notes = []
         for kind in ("Video", "Audio"):
             for side, info in (("in", item.info), ("out", out_info)):
                 stream = info.get(kind, {})
@@ -448,8 +452,18 @@ def export_group(fixture, option, bench, runs_folder, template):
             stated = seconds_of(item.info.get(kind, {}).get("Duration"))
             if stated is not None and arguments and row["ffmpeg_exit"] == 0:
                 written = seconds_of(out_info.get(kind, {}).get("Duration"))
-                # A stream missing from the output lost all of its length.
-                row[f"{kind.lower()}_shortfall"] = f"{stated - (written or 0.0):.3f}"
+                if kind not in out_info:
+                    # A stream missing from the output lost all of its length.
+                    written = 0.0
+                    notes.append(f"{kind.lower()} missing from the output")
+                elif written is None:
+                    # A stream without a length of its own (MediaInfo gives
+                    # none to the video of a WMV): the file's length.
+                    written = seconds_of(out_info.get("General", {}).get("Duration"))
+                    notes.append(f"output {kind.lower()} measured by the file's Duration")
+                if written is not None:
+                    row[f"{kind.lower()}_shortfall"] = f"{stated - written:.3f}"
+        row["shortfall_notes"] = "; ".join(notes)
         row["in_frame_time"] = fmt_seconds(frame_time(item.info.get("Video", {}).get("FrameRate")))
         row["out_frame_time"] = fmt_seconds(frame_time(out_info.get("Video", {}).get("FrameRate")))
         rows.append(row)
@@ -464,7 +478,7 @@ COLUMNS = (["fixture", "kind", "rate", "change", "class", "input", "option", "fo
             "app_reason", "ffmpeg_exit", "ffmpeg_seconds", "input_error_words"]
            + [f"{side}_{kind}_{field}" for kind in ("video", "audio") for side in ("in", "out")
               for field in STREAM_FIELDS]
-           + ["video_shortfall", "audio_shortfall", "in_frame_time", "out_frame_time", "command"])
+           + ["video_shortfall", "audio_shortfall", "shortfall_notes", "in_frame_time", "out_frame_time", "command"])
 
 
 # ---------------------------------------------------------------- summary
@@ -607,6 +621,7 @@ def main():
     with open(template, "w") as f:
         for kind in ("Video", "Audio"):
             f.write(f"{kind};{kind}|" + "|".join(f"%{field}%" for field in STREAM_FIELDS) + "\\n\n")
+        f.write("General;General|%Duration%" + "|" * (len(STREAM_FIELDS) - 1) + "\\n\n")
     say(f"work folder: {work}")
 
     fixtures = []
