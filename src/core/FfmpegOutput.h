@@ -43,9 +43,11 @@ public:
     void clear();
 
     const QStringList &lines() const { return m_lines; }
-    // The first lines of the whole run that may say that the input could not
-    // be read whole (input-error words, or error words of a demuxer or
-    // decoder), outside the listings; kept however long the run.
+    // The lines of the whole run, outside the listings, that may say that
+    // the input could not be read whole, in the order ffmpeg said them: the
+    // first in the input-error words, the first saying that the file stops
+    // short, and the first error line of each demuxer or decoder ("[avi @
+    // 0x...] ..."). However many other lines fill the run, these are kept.
     const QStringList &inputErrorLines() const { return m_inputErrorLines; }
     // The lines after the last progress line (every line when there was none).
     QStringList ending() const;
@@ -62,9 +64,13 @@ public:
 private:
     void endLine();
     void readListing(const QString &line);
+    void keepInputError(const QString &line);
 
     QStringList m_lines;
     QStringList m_inputErrorLines;
+    bool m_inputErrorWordsKept = false;
+    bool m_stopsShortKept = false;
+    QStringList m_componentsKept;
     qsizetype m_endingStart = 0;
     QString m_partial;
     enum class Listing { None, Input, Mapping, Output, Other };
@@ -80,11 +86,15 @@ private:
 // statistics, the stream listings and the closing "Conversion failed!";
 // "@ 0x..." addresses are dropped. When the ending has no such line, the
 // earlier lines are searched; without any, the last line that is not a
-// statistics line. Empty when ffmpeg said nothing. Before all of these, a
-// line that names the cause of ffmpeg's error is told in plain words,
-// ffmpeg's after them (unless ffmpeg only guessed the input's format):
+// statistics line. Empty when ffmpeg said nothing. A line that names the
+// cause of ffmpeg's error comes first, in plain words with ffmpeg's after
+// them (unless ffmpeg only guessed the input's format):
 //   "The file is incomplete: its index was never written ([mov,mp4,m4a,3gp,3g2,mj2] moov atom not found)"
-QString failureReason(const Log &log);
+// When the input's structure says it was cut off (truncation, as for
+// readInPartEvidence), that comes first, then ffmpeg's line (the one naming
+// the cause as ffmpeg said it, since the cut tells the rest):
+//   "The file ends early (the file holds 13 335 540 of the 13 345 014 bytes its “moov” box states): [mov,mp4,m4a,3gp,3g2,mj2] error reading header"
+QString failureReason(const Log &log, const QString &truncation = QString());
 
 // A line saying that the output was not finished although ffmpeg ended with
 // exit status 0 (it does so when the disk fills up while it writes the end

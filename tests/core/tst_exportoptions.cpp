@@ -327,6 +327,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("reason");
         QTest::addColumn<bool>("unfinished"); // whether the output is not whole although ffmpeg exits with 0
+        QTest::addColumn<QString>("truncation"); // what the input's structure says of a cut
         const QString banner = QStringLiteral(
             "ffmpeg version 5.1.9-0+deb12u1 Copyright (c) 2000-2026 the FFmpeg developers\n"
             "  built with gcc 12 (Debian 12.2.0-14+deb12u1)\n"
@@ -350,27 +351,27 @@ private Q_SLOTS:
                               "Error closing file /out/.clip.part-1A2B3C4D.mp4: No space left on device\n"
                               "[libx264 @ 0x55f7c4563180] kb/s:44.40\n"
                               "[aac @ 0x55d19bb6c540] Qavg: 53620.340\n")
-            << "Error closing file /out/.clip.part-1A2B3C4D.mp4: No space left on device" << true;
+            << "Error closing file /out/.clip.part-1A2B3C4D.mp4: No space left on device" << true << QString();
         QTest::newRow("stopped")
             << QStringLiteral("frame=    4 fps=1.5 q=0.0 size=       0kB time=00:00:00.41 bitrate=   0.9kbits/s speed=0.161x    \r"
                               "frame=    7 fps=1.7 q=-1.0 Lsize=      19kB time=00:00:00.58 bitrate= 261.1kbits/s speed=0.143x    \n")
                    + x264Statistics
                    + QStringLiteral("[aac @ 0x5610cd96aac0] Qavg: 2843.845\nExiting normally, received signal 15.\n")
-            << "Exiting normally, received signal 15." << false;
+            << "Exiting normally, received signal 15." << false << QString();
         QTest::newRow("missing input")
             << banner + QStringLiteral("  libpostproc    56.  6.100 / 56.  6.100\n/tmp/in/missing.mp4: No such file or directory\n")
-            << "/tmp/in/missing.mp4: No such file or directory" << false;
+            << "/tmp/in/missing.mp4: No such file or directory" << false << QString();
         QTest::newRow("invalid data")
             << banner + QStringLiteral(
                    "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x55e059ac9640] Format mov,mp4,m4a,3gp,3g2,mj2 detected only with low score of 1, misdetection possible!\n"
                    "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x55e059ac9640] moov atom not found\n"
                    "notes.mp4: Invalid data found when processing input\n")
-            << "notes.mp4: Invalid data found when processing input" << false;
+            << "notes.mp4: Invalid data found when processing input" << false << QString();
         QTest::newRow("index never written")
             << banner + QStringLiteral("[mov,mp4,m4a,3gp,3g2,mj2 @ 0x556c7cf2d700] moov atom not found\n"
                                        "cut.mp4: Invalid data found when processing input\n")
             << "The file is incomplete: its index was never written ([mov,mp4,m4a,3gp,3g2,mj2] moov atom not found)"
-            << false;
+            << false << QString();
         QTest::newRow("permission denied")
             << banner + QStringLiteral(
                    "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'error log.mp4':\n"
@@ -378,7 +379,7 @@ private Q_SLOTS:
                    "    Metadata:\n"
                    "      handler_name    : SoundHandler\n"
                    "locked/p.mp4: Permission denied\n")
-            << "locked/p.mp4: Permission denied" << false;
+            << "locked/p.mp4: Permission denied" << false << QString();
         QTest::newRow("alpha for VP8")
             << QStringLiteral(
                    "Codec AVOption b_strategy (Strategy to choose between I/P/B-frames) specified for output file #0 (o.webm) has not been used for any stream. The most likely reason is either wrong type (e.g. a video option with no video streams) or that it is a private option of some encoder which was not actually used for any stream.\n"
@@ -391,7 +392,7 @@ private Q_SLOTS:
                    "Error initializing output stream 0:0 -- Error while opening encoder for output stream #0:0 - maybe incorrect parameters such as bit_rate, rate, width or height\n"
                    "[libvorbis @ 0x5622bb1fab80] 25 frames left in the queue on closing\n"
                    "Conversion failed!\n")
-            << "[libvpx] Transparency encoding with auto_alt_ref does not work" << false;
+            << "[libvpx] Transparency encoding with auto_alt_ref does not work" << false << QString();
         QTest::newRow("10-bit source, 8-bit profile")
             << QStringLiteral(
                    "x264 [error]: high profile doesn't support a bit depth of 10\n"
@@ -401,16 +402,53 @@ private Q_SLOTS:
                    "[aac @ 0x55629bfb6480] Qavg: 100.342\n"
                    "[aac @ 0x55629bfb6480] 2 frames left in the queue on closing\n"
                    "Conversion failed!\n")
-            << "x264 [error]: high profile doesn't support a bit depth of 10" << false;
+            << "x264 [error]: high profile doesn't support a bit depth of 10" << false << QString();
         QTest::newRow("odd width") << QStringLiteral(
             "[libx264 @ 0x562ee3d8a840] width not divisible by 2 (321x181)\n"
             "Error initializing output stream 0:0 -- Error while opening encoder for output stream #0:0 - maybe incorrect parameters such as bit_rate, rate, width or height\n"
             "Conversion failed!")
-                                   << "[libx264] width not divisible by 2 (321x181)" << false;
+                                   << "[libx264] width not divisible by 2 (321x181)" << false << QString();
         QTest::newRow("unknown encoder") << QStringLiteral("Stream mapping:\nUnknown encoder 'libfaac'\n")
-                                         << "Unknown encoder 'libfaac'" << false;
-        QTest::newRow("closing verdict alone") << QStringLiteral("Conversion failed!\n") << "Conversion failed!" << false;
-        QTest::newRow("nothing said") << QString() << QString() << false;
+                                         << "Unknown encoder 'libfaac'" << false << QString();
+        QTest::newRow("closing verdict alone") << QStringLiteral("Conversion failed!\n") << "Conversion failed!" << false << QString();
+        QTest::newRow("nothing said") << QString() << QString() << false << QString();
+
+        // An input whose structure says it was cut: the cut first, then ffmpeg's line.
+        const QString moovCut = QStringLiteral("the file holds 1 500 of the 8 009 bytes its “moov” box states");
+        const QString headerCut = banner + QStringLiteral(
+            "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x558e0770e440] STSZ atom truncated\n"
+            "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x558e0770e440] stream 0, contradictionary STSC and STCO\n"
+            "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x558e0770e440] error reading header\n"
+            "fs cut.mp4: Invalid data found when processing input\n");
+        QTest::newRow("header cut") << headerCut
+                                    << "The file ends early (" + moovCut + "): [mov,mp4,m4a,3gp,3g2,mj2] error reading header"
+                                    << false << moovCut;
+        QTest::newRow("header cut, the structure silent") << headerCut << "[mov,mp4,m4a,3gp,3g2,mj2] error reading header"
+                                                          << false << QString();
+        const QString segmentCut = QStringLiteral("the file holds 3 000 of the 168 372 bytes its Segment states");
+        QTest::newRow("cut before the first frame")
+            << banner + QStringLiteral(
+                   "[matroska,webm @ 0x55d075f51440] File ended prematurely\n"
+                   "[matroska,webm @ 0x55d075f51440] Could not find codec parameters for stream 0 (Video: h264, none(tv, progressive), 320x240): unspecified pixel format\n"
+                   "Consider increasing the value for the 'analyzeduration' (0) and 'probesize' (5000000) options\n"
+                   "Input #0, matroska,webm, from 'm cut.mkv':\n"
+                   "  Duration: 00:00:10.00, start: 0.000000, bitrate: 2 kb/s\n"
+                   "  Stream #0:0: Video: h264, none(tv, progressive), 320x240, SAR 1:1 DAR 4:3, 25 fps, 25 tbr, 1k tbn (default)\n"
+                   "Stream mapping:\n"
+                   "  Stream #0:0 -> #0:0 (h264 (native) -> h264 (libx264))\n"
+                   "Cannot determine format of input stream 0:0 after EOF\n"
+                   "Error marking filters as finished\n"
+                   "Conversion failed!\n")
+            << "The file ends early (" + segmentCut
+                   + "): [matroska,webm] Could not find codec parameters for stream 0 (Video: h264, none(tv, progressive), 320x240): unspecified pixel format"
+            << false << segmentCut;
+        // The cut tells that the file is incomplete; ffmpeg's own words follow it.
+        const QString mdatCut = QStringLiteral("the file holds 5 000 000 of the 13 345 014 bytes its “mdat” box states");
+        QTest::newRow("index never written, cut")
+            << banner + QStringLiteral("[mov,mp4,m4a,3gp,3g2,mj2 @ 0x556c7cf2d700] moov atom not found\n"
+                                       "cut.mp4: Invalid data found when processing input\n")
+            << "The file ends early (" + mdatCut + "): [mov,mp4,m4a,3gp,3g2,mj2] moov atom not found" << false << mdatCut;
+        QTest::newRow("cut, ffmpeg silent") << QString() << "The file ends early (" + mdatCut + ")" << false << mdatCut;
     }
 
     void failureReason()
@@ -418,6 +456,7 @@ private Q_SLOTS:
         QFETCH(QString, output);
         QFETCH(QString, reason);
         QFETCH(bool, unfinished);
+        QFETCH(QString, truncation);
         // As the runner hands it over: cut after each line break, and once
         // more in the middle of a line.
         FfmpegOutput::Log log;
@@ -425,7 +464,7 @@ private Q_SLOTS:
         log.append(output.left(middle));
         log.append(output.mid(middle));
         log.close();
-        QCOMPARE(FfmpegOutput::failureReason(log), reason);
+        QCOMPARE(FfmpegOutput::failureReason(log, truncation), reason);
         QCOMPARE(!FfmpegOutput::unfinishedOutput(log).isEmpty(), unfinished);
     }
 
@@ -515,6 +554,38 @@ private Q_SLOTS:
         // The words that tell of the cut are quoted, not a damaged frame's.
         QTest::newRow("the cut named, not the damage before it")
             << mkv + damaged + endedPrematurely << out(10.0, 10.0) << out(5.0, 5.0) << ""
+            << "The file ends early: ffmpeg read 5.0 s of 10.0 s ([matroska,webm] File ended prematurely)";
+        // However many lines a decoder says first, the input's evidence is kept.
+        const QString decoderFlood = QStringLiteral("[mpeg4 @ 0x55ebb9b51740] P cbpy damaged at 2 5\n"
+                                                    "[mpeg4 @ 0x55ebb9b51740] Error at MB: 107\n"
+                                                    "[mpeg4 @ 0x55ebb9b51740] concealing 60 DC, 60 AC, 60 MV errors in P frame\n")
+                                         .repeated(31);
+        const QString mpeg4Avi = listing(
+            QStringLiteral("avi"),
+            QStringLiteral("  Stream #0:0: Video: mpeg4 (Simple Profile) (FMP4 / 0x34504D46), yuv420p, 320x240 [SAR 1:1 DAR 4:3], 25 fps, 25 tbr, 25 tbn\n"
+                           "  Stream #0:1: Audio: pcm_s16le ([1][0][0][0] / 0x0001), 44100 Hz, mono, s16, 705 kb/s\n"),
+            QStringLiteral("  Stream #0:0 -> #0:0 (mpeg4 (native) -> h264 (libx264))\n"
+                           "  Stream #0:1 -> #0:1 (pcm_s16le (native) -> aac (native))\n"));
+        QTest::newRow("the demuxer's words after a flood of a decoder's")
+            << mpeg4Avi + decoderFlood + QStringLiteral("[avi @ 0x55ebb9b3e480] Packet corrupt (stream = 1, dts = 421888).\n")
+            << out(10.0, 10.0) << out(9.6, 9.581) << ""
+            << "The file ends early: ffmpeg read 9.6 s of 10.0 s ([avi] Packet corrupt (stream = 1, dts = 421888).)";
+        QTest::newRow("a decoder's input-error words after a flood of its others")
+            << mpeg4Avi + decoderFlood + QStringLiteral("in, put.avi: corrupt decoded frame in stream 0\n") + decoderFlood
+            << out(10.0, 10.0) << out(9.6, 9.581) << ""
+            << "The file ends early: ffmpeg read 9.6 s of 10.0 s (in, put.avi: corrupt decoded frame in stream 0)";
+        QTest::newRow("the demuxer's own error after a flood of a decoder's")
+            << mkv
+                   + QStringLiteral("[h264 @ 0x55c6363a1b80] Invalid NAL unit size (25750 > 96).\n"
+                                    "[h264 @ 0x55c6363a1b80] concealing 74 DC, 74 AC, 74 MV errors in B frame\n")
+                         .repeated(31)
+                   + QStringLiteral("[matroska,webm @ 0x558645bbc4c0] 0x00 at pos 85359 (0x14d6f) invalid as first byte of an EBML number\n")
+            << out(10.0, 10.0) << out(9.4, 9.4) << ""
+            << "The file ends early: ffmpeg read 9.4 s of 10.0 s ([matroska,webm] 0x00 at pos 85359 (0x14d6f) invalid as first byte of an EBML number)";
+        QTest::newRow("the cut named after the demuxer's other words and a flood of damage")
+            << mkv + damaged.repeated(20) + QStringLiteral("[matroska,webm @ 0x558ae5473700] Error parsing frame sizes.\n")
+                   + damaged.repeated(30) + endedPrematurely
+            << out(10.0, 10.0) << out(5.0, 5.0) << ""
             << "The file ends early: ffmpeg read 5.0 s of 10.0 s ([matroska,webm] File ended prematurely)";
         QTest::newRow("the structure's cut named, not the damage")
             << avi + packetCorrupt << out(10.04, 10.031) << out(5.16, 5.2) << riffCut
