@@ -476,7 +476,7 @@ private Q_SLOTS:
     {
         using Lengths = StreamLengths;
         QTest::addColumn<QString>("output");
-        QTest::addColumn<Lengths>("stated");
+        QTest::addColumn<StatedLengths>("stated");
         QTest::addColumn<Lengths>("written");
         QTest::addColumn<QString>("truncation");
         QTest::addColumn<QString>("reason"); // empty: read whole
@@ -527,33 +527,33 @@ private Q_SLOTS:
         const QString riffCut = QStringLiteral("the file holds 5 160 000 bytes of the 10 040 000 its RIFF header states");
 
         // Cut off: a stream clearly shorter than the input states.
-        QTest::newRow("mp4 cut at half") << mp4 + partialFile + progress("00:00:01.81") << out(4.0, 4.0) << out(1.84, 1.86)
+        QTest::newRow("mp4 cut at half") << mp4 + partialFile + progress("00:00:01.81") << StatedLengths{out(4.0, 4.0)} << out(1.84, 1.86)
                                          << "" << "The file ends early: ffmpeg read 1.8 s of 4.0 s " + partialReason;
-        QTest::newRow("60 s mp4 cut at 98 %") << mp4 + partialFile << out(60.0, 60.0) << out(58.8, 58.8) << ""
+        QTest::newRow("60 s mp4 cut at 98 %") << mp4 + partialFile << StatedLengths{out(60.0, 60.0)} << out(58.8, 58.8) << ""
                                               << "The file ends early: ffmpeg read 58.8 s of 60.0 s " + partialReason;
-        QTest::newRow("two-hour film short by a second") << mp4 + partialFile << out(7200.0, 7200.0) << out(7199.0, 7199.02)
+        QTest::newRow("two-hour film short by a second") << mp4 + partialFile << StatedLengths{out(7200.0, 7200.0)} << out(7199.0, 7199.02)
                                                          << "" << "The file ends early: ffmpeg read 7199.0 s of 7200.0 s " + partialReason;
-        QTest::newRow("mkv cut at 95 %") << mkv + endedPrematurely << out(10.023, 10.023) << out(9.52, 9.53) << ""
+        QTest::newRow("mkv cut at 95 %") << mkv + endedPrematurely << StatedLengths{out(10.023, 10.023)} << out(9.52, 9.53) << ""
                                          << "The file ends early: ffmpeg read 9.5 s of 10.0 s ([matroska,webm] File ended prematurely)";
         QTest::newRow("avi cut at 90 %")
-            << avi + packetCorrupt << out(10.04, 10.031) << out(9.2, 9.21) << ""
+            << avi + packetCorrupt << StatedLengths{out(10.04, 10.031)} << out(9.2, 9.21) << ""
             << "The file ends early: ffmpeg read 9.2 s of 10.0 s ([avi] Packet corrupt (stream = 1, dts = 192).)";
         QTest::newRow("a demuxer's own error")
-            << mkv + QStringLiteral("[matroska,webm @ 0x55e90173f500] Error parsing frame sizes.\n") << out(4.0, 4.0)
+            << mkv + QStringLiteral("[matroska,webm @ 0x55e90173f500] Error parsing frame sizes.\n") << StatedLengths{out(4.0, 4.0)}
             << out(0.84, 0.85) << "" << "The file ends early: ffmpeg read 0.8 s of 4.0 s ([matroska,webm] Error parsing frame sizes.)";
         // Said before the listings, and followed by far more lines than the
         // log keeps of a run.
         QTest::newRow("said first, in a long run")
             << QStringLiteral("[mxf @ 0x560a974d84c0] broken or empty index\n") + mp4
                    + QStringLiteral("[libx264 @ 0x55fc80226b40] frame I:1     Avg QP:15.07  size:  3112\n").repeated(100)
-            << out(10.0, 10.0) << out(9.04, 9.04) << ""
+            << StatedLengths{out(10.0, 10.0)} << out(9.04, 9.04) << ""
             << "The file ends early: ffmpeg read 9.0 s of 10.0 s ([mxf] broken or empty index)";
         // ffmpeg says nothing; the file's structure says it was cut.
-        QTest::newRow("cut on a chunk's start, ffmpeg silent") << avi << out(10.04, 10.031) << out(5.16, 5.2) << riffCut
+        QTest::newRow("cut on a chunk's start, ffmpeg silent") << avi << StatedLengths{out(10.04, 10.031)} << out(5.16, 5.2) << riffCut
                                                                << "The file ends early: ffmpeg read 5.2 s of 10.0 s (" + riffCut + ")";
         // The words that tell of the cut are quoted, not a damaged frame's.
         QTest::newRow("the cut named, not the damage before it")
-            << mkv + damaged + endedPrematurely << out(10.0, 10.0) << out(5.0, 5.0) << ""
+            << mkv + damaged + endedPrematurely << StatedLengths{out(10.0, 10.0)} << out(5.0, 5.0) << ""
             << "The file ends early: ffmpeg read 5.0 s of 10.0 s ([matroska,webm] File ended prematurely)";
         // However many lines a decoder says first, the input's evidence is kept.
         const QString decoderFlood = QStringLiteral("[mpeg4 @ 0x55ebb9b51740] P cbpy damaged at 2 5\n"
@@ -568,11 +568,11 @@ private Q_SLOTS:
                            "  Stream #0:1 -> #0:1 (pcm_s16le (native) -> aac (native))\n"));
         QTest::newRow("the demuxer's words after a flood of a decoder's")
             << mpeg4Avi + decoderFlood + QStringLiteral("[avi @ 0x55ebb9b3e480] Packet corrupt (stream = 1, dts = 421888).\n")
-            << out(10.0, 10.0) << out(9.6, 9.581) << ""
+            << StatedLengths{out(10.0, 10.0)} << out(9.6, 9.581) << ""
             << "The file ends early: ffmpeg read 9.6 s of 10.0 s ([avi] Packet corrupt (stream = 1, dts = 421888).)";
         QTest::newRow("a decoder's input-error words after a flood of its others")
             << mpeg4Avi + decoderFlood + QStringLiteral("in, put.avi: corrupt decoded frame in stream 0\n") + decoderFlood
-            << out(10.0, 10.0) << out(9.6, 9.581) << ""
+            << StatedLengths{out(10.0, 10.0)} << out(9.6, 9.581) << ""
             << "The file ends early: ffmpeg read 9.6 s of 10.0 s (in, put.avi: corrupt decoded frame in stream 0)";
         QTest::newRow("the demuxer's own error after a flood of a decoder's")
             << mkv
@@ -580,18 +580,18 @@ private Q_SLOTS:
                                     "[h264 @ 0x55c6363a1b80] concealing 74 DC, 74 AC, 74 MV errors in B frame\n")
                          .repeated(31)
                    + QStringLiteral("[matroska,webm @ 0x558645bbc4c0] 0x00 at pos 85359 (0x14d6f) invalid as first byte of an EBML number\n")
-            << out(10.0, 10.0) << out(9.4, 9.4) << ""
+            << StatedLengths{out(10.0, 10.0)} << out(9.4, 9.4) << ""
             << "The file ends early: ffmpeg read 9.4 s of 10.0 s ([matroska,webm] 0x00 at pos 85359 (0x14d6f) invalid as first byte of an EBML number)";
         QTest::newRow("the cut named after the demuxer's other words and a flood of damage")
             << mkv + damaged.repeated(20) + QStringLiteral("[matroska,webm @ 0x558ae5473700] Error parsing frame sizes.\n")
                    + damaged.repeated(30) + endedPrematurely
-            << out(10.0, 10.0) << out(5.0, 5.0) << ""
+            << StatedLengths{out(10.0, 10.0)} << out(5.0, 5.0) << ""
             << "The file ends early: ffmpeg read 5.0 s of 10.0 s ([matroska,webm] File ended prematurely)";
         QTest::newRow("the structure's cut named, not the damage")
-            << avi + packetCorrupt << out(10.04, 10.031) << out(5.16, 5.2) << riffCut
+            << avi + packetCorrupt << StatedLengths{out(10.04, 10.031)} << out(5.16, 5.2) << riffCut
             << "The file ends early: ffmpeg read 5.2 s of 10.0 s (" + riffCut + ")";
         // Every stream exported counts: the sound cut in its tail after the video.
-        QTest::newRow("sound cut after the video's end") << mp4 + partialFile << out(4.0, 12.0) << out(4.0, 9.288) << ""
+        QTest::newRow("sound cut after the video's end") << mp4 + partialFile << StatedLengths{out(4.0, 12.0)} << out(4.0, 9.288) << ""
                                                          << "The file ends early: ffmpeg read 9.3 s of 12.0 s " + partialReason;
         QTest::newRow("sound first in the file")
             << listing(QStringLiteral("mov,mp4,m4a,3gp,3g2,mj2"),
@@ -600,84 +600,84 @@ private Q_SLOTS:
                        QStringLiteral("  Stream #0:1 -> #0:0 (h264 (native) -> h264 (libx264))\n"
                                       "  Stream #0:0 -> #0:1 (aac (native) -> aac (native))\n"))
                    + partialFile
-            << Lengths{{0, sound(4.0)}, {1, video(4.0)}} << out(1.84, 4.0) << ""
+            << StatedLengths{Lengths{{0, sound(4.0)}, {1, video(4.0)}}} << out(1.84, 4.0) << ""
             << "The file ends early: ffmpeg read 1.8 s of 4.0 s " + partialReason;
         // The margin, per stream: 0.26 s short fails, 0.24 s does not.
-        QTest::newRow("video just outside the margin") << mp4 + partialFile << out(10.0, 10.0) << out(9.74, 10.0) << ""
+        QTest::newRow("video just outside the margin") << mp4 + partialFile << StatedLengths{out(10.0, 10.0)} << out(9.74, 10.0) << ""
                                                        << "The file ends early: ffmpeg read 9.7 s of 10.0 s " + partialReason;
-        QTest::newRow("video just inside the margin") << mp4 + partialFile << out(10.0, 10.0) << out(9.76, 10.0) << "" << "";
-        QTest::newRow("sound just outside the margin") << mp4 + partialFile << out(10.0, 10.0) << out(10.0, 9.74) << ""
+        QTest::newRow("video just inside the margin") << mp4 + partialFile << StatedLengths{out(10.0, 10.0)} << out(9.76, 10.0) << "" << "";
+        QTest::newRow("sound just outside the margin") << mp4 + partialFile << StatedLengths{out(10.0, 10.0)} << out(10.0, 9.74) << ""
                                                        << "The file ends early: ffmpeg read 9.7 s of 10.0 s " + partialReason;
-        QTest::newRow("sound just inside the margin") << mp4 + partialFile << out(10.0, 10.0) << out(10.0, 9.76) << "" << "";
+        QTest::newRow("sound just inside the margin") << mp4 + partialFile << StatedLengths{out(10.0, 10.0)} << out(10.0, 9.76) << "" << "";
 
         // A video may also lose the time of one of its frames: 1.25 s in all
         // at one frame a second.
         const Lengths timeLapse{{0, {StreamKind::Video, 20.0, 1.0}}};
         QTest::newRow("one frame a second, just inside the margin and a frame")
-            << mp4 + damaged << timeLapse << Lengths{{0, video(18.76)}} << "" << "";
+            << mp4 + damaged << StatedLengths{timeLapse} << Lengths{{0, video(18.76)}} << "" << "";
         QTest::newRow("one frame a second, just outside the margin and a frame")
-            << mp4 + damaged << timeLapse << Lengths{{0, video(18.74)}} << ""
+            << mp4 + damaged << StatedLengths{timeLapse} << Lengths{{0, video(18.74)}} << ""
             << "The file ends early: ffmpeg read 18.7 s of 20.0 s ([h264] error while decoding MB 2 7, bytestream -5)";
 
         // Or two, written at another frame rate.
         const auto atFive = [](double seconds) { return Lengths{{0, {StreamKind::Video, seconds, 0.2}}}; };
         QTest::newRow("one frame a second written at five, just inside")
-            << mp4 + damaged << timeLapse << atFive(17.76) << "" << "";
+            << mp4 + damaged << StatedLengths{timeLapse} << atFive(17.76) << "" << "";
         QTest::newRow("one frame a second written at five, just outside")
-            << mp4 + damaged << timeLapse << atFive(17.74) << ""
+            << mp4 + damaged << StatedLengths{timeLapse} << atFive(17.74) << ""
             << "The file ends early: ffmpeg read 17.7 s of 20.0 s ([h264] error while decoding MB 2 7, bytestream -5)";
         QTest::newRow("one frame a second written at one, two frames short")
-            << mp4 + damaged << timeLapse << Lengths{{0, {StreamKind::Video, 18.0, 1.0}}} << ""
+            << mp4 + damaged << StatedLengths{timeLapse} << Lengths{{0, {StreamKind::Video, 18.0, 1.0}}} << ""
             << "The file ends early: ffmpeg read 18.0 s of 20.0 s ([h264] error while decoding MB 2 7, bytestream -5)";
 
         // Read whole.
-        QTest::newRow("whole, damaged packets") << mp4 + damaged << out(10.0, 10.0) << out(10.0, 10.01) << "" << "";
+        QTest::newRow("whole, damaged packets") << mp4 + damaged << StatedLengths{out(10.0, 10.0)} << out(10.0, 10.01) << "" << "";
         // ffmpeg's last progress line trails the end by up to three frames.
         QTest::newRow("one frame a second, progress three frames behind")
-            << mp4 + damaged + progress("00:00:17.00") << Lengths{{0, video(20.0)}} << Lengths{{0, video(20.0)}} << "" << "";
-        QTest::newRow("short without an input error") << mp4 << out(4.0, 4.0) << out(1.84, 1.86) << "" << "";
-        QTest::newRow("no stated length (MPEG-TS)") << mp4 + partialFile << Lengths{} << out(1.84, 1.86) << "" << "";
-        QTest::newRow("output not measured") << mp4 + partialFile << out(4.0, 4.0) << Lengths{} << "" << "";
+            << mp4 + damaged + progress("00:00:17.00") << StatedLengths{Lengths{{0, video(20.0)}}} << Lengths{{0, video(20.0)}} << "" << "";
+        QTest::newRow("short without an input error") << mp4 << StatedLengths{out(4.0, 4.0)} << out(1.84, 1.86) << "" << "";
+        QTest::newRow("no stated length (MPEG-TS)") << mp4 + partialFile << StatedLengths{Lengths{}} << out(1.84, 1.86) << "" << "";
+        QTest::newRow("output not measured") << mp4 + partialFile << StatedLengths{out(4.0, 4.0)} << Lengths{} << "" << "";
         QTest::newRow("a longer sound track that is not exported")
             << listing(QStringLiteral("mov,mp4,m4a,3gp,3g2,mj2"),
                        videoAndSound + QStringLiteral("  Stream #0:2[0x3](eng): Audio: aac (LC), 44100 Hz, stereo, fltp, 128 kb/s\n"),
                        bothMapped)
                    + damaged
-            << Lengths{{0, video(10.0)}, {1, sound(10.0)}, {2, sound(30.0)}} << out(10.0, 10.0) << "" << "";
+            << StatedLengths{Lengths{{0, video(10.0)}, {1, sound(10.0)}, {2, sound(30.0)}}} << out(10.0, 10.0) << "" << "";
         QTest::newRow("the exported video is the second stream")
             << listing(QStringLiteral("mov,mp4,m4a,3gp,3g2,mj2"),
                        QStringLiteral("  Stream #0:0[0x1]: Video: h264 (avc1 / 0x31637661), yuv420p, 80x60, 25 fps\n"
                                       "  Stream #0:1[0x2]: Video: h264 (avc1 / 0x31637661), yuv420p, 160x120, 25 fps\n"),
                        QStringLiteral("  Stream #0:1 -> #0:0 (h264 (native) -> h264 (libx264))\n"))
                    + partialFile
-            << Lengths{{0, video(30.0)}, {1, video(10.0)}} << Lengths{{0, video(9.96)}} << "" << "";
+            << StatedLengths{Lengths{{0, video(30.0)}, {1, video(10.0)}}} << Lengths{{0, video(9.96)}} << "" << "";
         QTest::newRow("a cover picture before the video, no mapping listed")
             << listing(QStringLiteral("mov,mp4,m4a,3gp,3g2,mj2"),
                        QStringLiteral("  Stream #0:0[0x1]: Video: png (png / 0x20676E70), rgb24, 16x16, 90k tbr, 90k tbn (attached pic)\n"
                                       "  Stream #0:1[0x2]: Video: h264 (avc1 / 0x31637661), yuv420p, 160x120, 25 fps\n"),
                        QString())
                    + partialFile
-            << Lengths{{0, video(30.0)}, {1, video(10.0)}} << Lengths{{0, video(9.96)}} << "" << "";
+            << StatedLengths{Lengths{{0, video(30.0)}, {1, video(10.0)}}} << Lengths{{0, video(9.96)}} << "" << "";
         QTest::newRow("a stated length of another kind at the stream's index")
-            << mp4 + partialFile << Lengths{{0, sound(30.0)}, {1, video(10.0)}} << out(10.0, 10.0) << "" << "";
+            << mp4 + partialFile << StatedLengths{Lengths{{0, sound(30.0)}, {1, video(10.0)}}} << out(10.0, 10.0) << "" << "";
         // A file's own name is no word of ffmpeg's.
         QTest::newRow("a whole input named \"partial file\"")
             << listing(QStringLiteral("mov,mp4,m4a,3gp,3g2,mj2"), videoAndSound, bothMapped, QStringLiteral("partial file"))
                    + QStringLiteral("    title           : partial file, Packet corrupt\n")
-            << out(10.0, 10.0) << out(9.0, 9.0) << "" << "";
+            << StatedLengths{out(10.0, 10.0)} << out(9.0, 9.0) << "" << "";
     }
 
     void inputReadInPart()
     {
         QFETCH(QString, output);
-        QFETCH(StreamLengths, stated);
+        QFETCH(StatedLengths, stated);
         QFETCH(StreamLengths, written);
         QFETCH(QString, truncation);
         QFETCH(QString, reason);
         FfmpegOutput::Log log;
         log.append(output);
         log.close();
-        QCOMPARE(FfmpegOutput::inputReadInPart(log, StatedLengths{stated}, written, truncation), reason);
+        QCOMPARE(FfmpegOutput::inputReadInPart(log, stated, written, truncation), reason);
     }
 
     void conflicts_data()
