@@ -429,11 +429,32 @@ bool worthMeasuring(const Log &log, const StatedLengths &stated, const QString &
     return !stated.isEmpty() && !readInPartEvidence(log, truncation).isEmpty();
 }
 
+namespace {
+
+// The frames at the end of an MPEG-PS that a measure from its timestamps
+// leaves out, at most, as measured on time-lapses written as MPEG-1.
+constexpr double FramesPastLastTimestamp = 5.0;
+
+// How much shorter than the input states a stream may come out, from the
+// time of one of the input's and of the output's video frames (0 when not
+// known), as inputReadInPart tells.
+double allowedShortfall(StreamKind kind, double inputFrame, double outputFrame)
+{
+    if (kind != StreamKind::Video || inputFrame <= 0)
+        return ShortfallAllowed;
+    if (outputFrame <= 0)
+        return ShortfallAllowed + inputFrame;
+    if (std::abs(outputFrame - inputFrame) <= inputFrame / 1000)
+        return ShortfallAllowed;
+    return ShortfallAllowed + std::max(inputFrame, FramesPastLastTimestamp * outputFrame);
+}
+
+} // namespace
+
 QString inputReadInPart(const Log &log, const StatedLengths &stated, const StreamLengths &written, const QString &truncation)
 {
     if (!worthMeasuring(log, stated, truncation))
         return QString();
-    const QString said = readInPartEvidence(log, truncation);
     // The output's first stream of each kind is the one made of the input's
     // stream of that kind: the application exports one of each.
     const auto writtenOfKind = [&](StreamKind kind) -> std::optional<StreamLength> {
@@ -449,25 +470,34 @@ QString inputReadInPart(const Log &log, const StatedLengths &stated, const Strea
         double stated;
         double beyondAllowed;
     };
+    // The stream written clearly shortest against its own stated length.
     std::optional<Shortfall> shortest;
+    // A length stated for the whole file is its longest stream's: it is
+    // short only by the least any written stream falls short of it.
+    std::optional<Shortfall> wholeFile;
     for (const auto &[index, kind] : log.exportedStreams()) {
-        const auto input = stated.streams.constFind(index);
-        if (input == stated.streams.constEnd() || input->kind != kind)
-            continue;
         const std::optional<StreamLength> output = writtenOfKind(kind);
         if (!output)
             continue;
-        const bool rateChanged = input->frameSeconds > 0 && output->frameSeconds > 0
-            && std::abs(output->frameSeconds - input->frameSeconds) > input->frameSeconds / 1000;
-        const double frames = input->frameSeconds * (rateChanged ? 2 : 1);
-        const double beyond = input->seconds - output->seconds - ShortfallAllowed - frames;
-        if (!shortest || beyond > shortest->beyondAllowed)
-            shortest = Shortfall{output->seconds, input->seconds, beyond};
+        if (const auto input = stated.streams.constFind(index); input != stated.streams.constEnd() && input->kind == kind) {
+            const double beyond = input->seconds - output->seconds - allowedShortfall(kind, input->frameSeconds, output->frameSeconds);
+            if (!shortest || beyond > shortest->beyondAllowed)
+                shortest = Shortfall{output->seconds, input->seconds, beyond};
+        }
+        if (stated.wholeFile > 0) {
+            const double beyond = stated.wholeFile - output->seconds - allowedShortfall(kind, stated.wholeFileFrame, output->frameSeconds);
+            if (!wholeFile)
+                wholeFile = Shortfall{output->seconds, stated.wholeFile, beyond};
+            wholeFile->written = std::max(wholeFile->written, output->seconds);
+            wholeFile->beyondAllowed = std::min(wholeFile->beyondAllowed, beyond);
+        }
     }
+    if (wholeFile && (!shortest || wholeFile->beyondAllowed > shortest->beyondAllowed))
+        shortest = wholeFile;
     if (!shortest || shortest->beyondAllowed <= 0.0)
         return QString();
     return QCoreApplication::translate("FfmpegOutput", "The file ends early: ffmpeg read %1 s of %2 s (%3)")
-        .arg(secondsText(shortest->written), secondsText(shortest->stated), said);
+        .arg(secondsText(shortest->written), secondsText(shortest->stated), readInPartEvidence(log, truncation));
 }
 
 } // namespace FfmpegOutput

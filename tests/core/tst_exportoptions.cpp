@@ -610,25 +610,112 @@ private Q_SLOTS:
                                                        << "The file ends early: ffmpeg read 9.7 s of 10.0 s " + partialReason;
         QTest::newRow("sound just inside the margin") << mp4 + partialFile << StatedLengths{out(10.0, 10.0)} << out(10.0, 9.76) << "" << "";
 
-        // A video may also lose the time of one of its frames: 1.25 s in all
-        // at one frame a second.
-        const Lengths timeLapse{{0, {StreamKind::Video, 20.0, 1.0}}};
-        QTest::newRow("one frame a second, just inside the margin and a frame")
-            << mp4 + damaged << StatedLengths{timeLapse} << Lengths{{0, video(18.76)}} << "" << "";
-        QTest::newRow("one frame a second, just outside the margin and a frame")
-            << mp4 + damaged << StatedLengths{timeLapse} << Lengths{{0, video(18.74)}} << ""
-            << "The file ends early: ffmpeg read 18.7 s of 20.0 s ([h264] error while decoding MB 2 7, bytestream -5)";
+        // A video's frames: measured on time-lapses of 24 s (an MJPEG MOV cut
+        // just before its last frame's data, where ffmpeg says nothing and the
+        // structure tells the cut; damaged ones read whole), written as MOV,
+        // which keeps the frame rate, and as MPEG-1, which writes 0.5 to
+        // 4 frames a second at 5 and is measured from its timestamps.
+        const QString mjpegMov = listing(
+            QStringLiteral("mov,mp4,m4a,3gp,3g2,mj2"),
+            QStringLiteral("  Stream #0:0[0x1]: Video: mjpeg (Baseline) (jpeg / 0x6765706A), yuvj420p(pc, bt470bg/unknown/unknown, progressive), 160x120 [SAR 1:1 DAR 4:3], 16 kb/s, 0.50 fps, 0.50 tbr, 16384 tbn (default)\n"),
+            QStringLiteral("  Stream #0:0 -> #0:0 (mjpeg (native) -> mpeg1video (native))\n"));
+        const QString mdatCut = QStringLiteral("the file holds 46 287 of the 50 597 bytes its “mdat” box states");
+        const auto lapse = [](double seconds, double frameSeconds) {
+            return Lengths{{0, {StreamKind::Video, seconds, frameSeconds}}};
+        };
+        const auto refused = [](double written, double stated, const QString &evidence) {
+            return QStringLiteral("The file ends early: ffmpeg read %1 s of %2 s (%3)")
+                .arg(QString::number(written, 'f', 1), QString::number(stated, 'f', 1), evidence);
+        };
+        const QString decodingError = QStringLiteral("[h264] error while decoding MB 2 7, bytestream -5");
+        // The frame rate kept: a frame lost is lost time, beyond the margin
+        // from 2 frames a second down.
+        QTest::newRow("0.5 fps kept, whole") << mp4 + damaged << StatedLengths{lapse(24.0, 2.0)} << lapse(24.0, 2.0) << "" << "";
+        QTest::newRow("0.5 fps kept, last frame lost") << mjpegMov << StatedLengths{lapse(24.0, 2.0)} << lapse(22.0, 2.0)
+                                                       << mdatCut << refused(22.0, 24.0, mdatCut);
+        QTest::newRow("1 fps kept, last frame lost") << mjpegMov << StatedLengths{lapse(24.0, 1.0)} << lapse(23.0, 1.0)
+                                                     << mdatCut << refused(23.0, 24.0, mdatCut);
+        QTest::newRow("2 fps kept, last frame lost") << mjpegMov << StatedLengths{lapse(24.0, 0.5)} << lapse(23.5, 0.5)
+                                                     << mdatCut << refused(23.5, 24.0, mdatCut);
+        QTest::newRow("1 fps kept, just outside the margin")
+            << mp4 + damaged << StatedLengths{lapse(24.0, 1.0)} << lapse(23.74, 1.0) << "" << refused(23.74, 24.0, decodingError);
+        QTest::newRow("1 fps kept, just inside the margin")
+            << mp4 + damaged << StatedLengths{lapse(24.0, 1.0)} << lapse(23.76, 1.0) << "" << "";
+        // A frame of 4 fps lasts no longer than the margin: not told apart.
+        QTest::newRow("4 fps kept, last frame lost") << mjpegMov << StatedLengths{lapse(24.0, 0.25)} << lapse(23.75, 0.25)
+                                                     << mdatCut << "";
+        // Written as MPEG-1 (the output's frame time as measured, from its
+        // frames over its measured length): whole files come out up to one
+        // input frame short, or five output frames where they last longer.
+        QTest::newRow("0.5 fps as MPEG-1, whole") << mp4 + damaged << StatedLengths{lapse(24.0, 2.0)} << lapse(22.0, 0.1849)
+                                                  << "" << "";
+        QTest::newRow("0.5 fps as MPEG-1, last frame lost") << mjpegMov << StatedLengths{lapse(24.0, 2.0)}
+                                                            << lapse(20.0, 0.1835) << mdatCut << refused(20.0, 24.0, mdatCut);
+        QTest::newRow("0.5 fps as MPEG-1, 48 s, last frame lost") << mjpegMov << StatedLengths{lapse(48.0, 2.0)}
+                                                                  << lapse(44.2, 0.1900) << mdatCut << refused(44.2, 48.0, mdatCut);
+        QTest::newRow("1 fps as MPEG-1, whole") << mp4 + damaged << StatedLengths{lapse(24.0, 1.0)} << lapse(23.0, 0.1933)
+                                                << "" << "";
+        QTest::newRow("1 fps as MPEG-1, last frame lost") << mjpegMov << StatedLengths{lapse(24.0, 1.0)} << lapse(22.0, 0.1930)
+                                                          << mdatCut << refused(22.0, 24.0, mdatCut);
+        QTest::newRow("2 fps as MPEG-1, whole") << mp4 + damaged << StatedLengths{lapse(24.0, 0.5)} << lapse(23.0, 0.1917)
+                                                << "" << "";
+        // As short as a whole file: not told apart.
+        QTest::newRow("2 fps as MPEG-1, last frame lost") << mjpegMov << StatedLengths{lapse(24.0, 0.5)}
+                                                          << lapse(23.0, 0.1983) << mdatCut << "";
+        QTest::newRow("4 fps as MPEG-1, whole") << mp4 + damaged << StatedLengths{lapse(24.0, 0.25)} << lapse(23.4, 0.195)
+                                                << "" << "";
+        // The edges: one input frame (1 fps), or five output frames (2 fps).
+        QTest::newRow("1 fps written at 5, just inside") << mp4 + damaged << StatedLengths{lapse(24.0, 1.0)}
+                                                         << lapse(22.76, 0.2) << "" << "";
+        QTest::newRow("1 fps written at 5, just outside") << mp4 + damaged << StatedLengths{lapse(24.0, 1.0)}
+                                                          << lapse(22.74, 0.2) << "" << refused(22.74, 24.0, decodingError);
+        QTest::newRow("2 fps written at 5, just inside") << mp4 + damaged << StatedLengths{lapse(24.0, 0.5)}
+                                                         << lapse(22.76, 0.2) << "" << "";
+        QTest::newRow("2 fps written at 5, just outside") << mp4 + damaged << StatedLengths{lapse(24.0, 0.5)}
+                                                          << lapse(22.74, 0.2) << "" << refused(22.74, 24.0, decodingError);
+        // The output's frame rate not measured: one input frame.
+        QTest::newRow("1 fps, the output's rate unknown, just inside") << mp4 + damaged << StatedLengths{lapse(24.0, 1.0)}
+                                                                       << lapse(22.76, 0.0) << "" << "";
+        QTest::newRow("1 fps, the output's rate unknown, just outside")
+            << mp4 + damaged << StatedLengths{lapse(24.0, 1.0)} << lapse(22.74, 0.0) << "" << refused(22.74, 24.0, decodingError);
 
-        // Or two, written at another frame rate.
-        const auto atFive = [](double seconds) { return Lengths{{0, {StreamKind::Video, seconds, 0.2}}}; };
-        QTest::newRow("one frame a second written at five, just inside")
-            << mp4 + damaged << StatedLengths{timeLapse} << atFive(17.76) << "" << "";
-        QTest::newRow("one frame a second written at five, just outside")
-            << mp4 + damaged << StatedLengths{timeLapse} << atFive(17.74) << ""
-            << "The file ends early: ffmpeg read 17.7 s of 20.0 s ([h264] error while decoding MB 2 7, bytestream -5)";
-        QTest::newRow("one frame a second written at one, two frames short")
-            << mp4 + damaged << StatedLengths{timeLapse} << Lengths{{0, {StreamKind::Video, 18.0, 1.0}}} << ""
-            << "The file ends early: ffmpeg read 18.0 s of 20.0 s ([h264] error while decoding MB 2 7, bytestream -5)";
+        // A length the container states for the whole file only (ASF;
+        // Matroska without a length per track) is its longest stream's.
+        const QString asf = listing(
+            QStringLiteral("asf"),
+            QStringLiteral("  Stream #0:0: Video: wmv2 (WMV2 / 0x32564D57), yuv420p, 160x120, SAR 1:1 DAR 4:3, 25 fps, 25 tbr, 1k tbn\n"
+                           "  Stream #0:1: Audio: wmav2 (a[1][0][0] / 0x0161), 44100 Hz, mono, fltp, 128 kb/s\n"),
+            QStringLiteral("  Stream #0:0 -> #0:0 (wmv2 (native) -> h264 (libx264))\n"
+                           "  Stream #0:1 -> #0:1 (wmav2 (native) -> aac (native))\n"));
+        const auto wholeFile = [](double seconds, double frameSeconds = 0.04) { return StatedLengths{{}, seconds, frameSeconds}; };
+        const auto at25 = [&](double picture, double audio) {
+            return Lengths{{0, {StreamKind::Video, picture, 0.04}}, {1, sound(audio)}};
+        };
+        QTest::newRow("ASF, its sound shorter than the file, damaged packets")
+            << asf + QStringLiteral("[wmv2 @ 0x55c46f22db00] Error at MB: 82\n"
+                                    "[wmv2 @ 0x55c46f22db00] concealing 54 DC, 54 AC, 54 MV errors in P frame\n"
+                                    "in, put.asf: corrupt decoded frame in stream 0\n"
+                                    "[asf @ 0x55c46f226700] packet_obj_size -1197967036 invalid\n")
+            << wholeFile(8.046) << at25(8.04, 4.086) << "" << "";
+        const QString asfCut = QStringLiteral("the file holds 158 871 of the 317 743 bytes its header states");
+        QTest::newRow("ASF cut at half, ffmpeg silent") << asf << wholeFile(8.046) << at25(3.92, 3.948) << asfCut
+                                                        << refused(3.948, 8.046, asfCut);
+        QTest::newRow("whole file's length, the sound the longest") << mkv + endedPrematurely << wholeFile(10.0)
+                                                                    << at25(5.0, 9.8) << "" << "";
+        QTest::newRow("whole file's length, the video just inside")
+            << mkv + endedPrematurely << wholeFile(10.0) << at25(9.76, 5.0) << "" << "";
+        QTest::newRow("whole file's length, every stream just outside")
+            << mkv + endedPrematurely << wholeFile(10.0) << at25(9.74, 9.7) << ""
+            << "The file ends early: ffmpeg read 9.7 s of 10.0 s ([matroska,webm] File ended prematurely)";
+        QTest::newRow("whole file's length, every stream short, the longest named")
+            << mkv + endedPrematurely << wholeFile(10.0) << at25(5.0, 6.0) << ""
+            << "The file ends early: ffmpeg read 6.0 s of 10.0 s ([matroska,webm] File ended prematurely)";
+        // The video's frames count with the input's frame time.
+        QTest::newRow("whole file's length, 0.5 fps as MPEG-1, whole")
+            << mkv + damaged << wholeFile(24.0, 2.0) << lapse(22.0, 0.1849) << "" << "";
+        QTest::newRow("whole file's length, 0.5 fps kept, last frame lost")
+            << mkv + endedPrematurely << wholeFile(24.0, 2.0) << lapse(22.0, 2.0) << ""
+            << "The file ends early: ffmpeg read 22.0 s of 24.0 s ([matroska,webm] File ended prematurely)";
 
         // Read whole.
         QTest::newRow("whole, damaged packets") << mp4 + damaged << StatedLengths{out(10.0, 10.0)} << out(10.0, 10.01) << "" << "";
