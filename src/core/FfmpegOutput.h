@@ -130,8 +130,8 @@ QString readInPartEvidence(const Log &log, const QString &truncation);
 // longer: ffmpeg writes the last frame for one output frame only, and
 // MPEG-PS, measured from its timestamps, leaves out the frames after the
 // last (one input frame when the output's rate is not known). A time-lapse
-// missing its last frame thus fails from 2 fps down at its own rate, from
-// 1 fps down as MPEG-1. stated is empty for inputs whose length is only
+// missing its last frame thus fails below 4 fps at its own rate, from 1 fps
+// down as MPEG-1. stated is empty for inputs whose length is only
 // measured (MPEG-TS, MPEG-PS). Inputs with a few damaged packets, or whose
 // unexported streams run longer than their own stated lengths, are whole.
 //   "The file ends early: ffmpeg read 1.8 s of 4.0 s ([mov,mp4,m4a,3gp,3g2,mj2] stream 1, offset 0xa54f: partial file)"
