@@ -13,6 +13,8 @@ namespace {
 
 // The number of ffmpeg's output lines kept per run.
 constexpr qsizetype KeptLines = 60;
+// The number of demuxers and decoders whose first error line is kept.
+constexpr qsizetype KeptComponents = 32;
 // Longer lines are cut: nothing ffmpeg says about a failure is that long.
 constexpr qsizetype LongestLine = 4096;
 
@@ -116,12 +118,14 @@ constexpr InputErrorWording InputErrorWordings[] = {
     {QLatin1StringView("error while decoding"), false},
 };
 
-// Whether a line holds the words above; with stopsShort, words that say
-// that the file stops short.
-bool holdsInputErrorWords(const QString &line, bool stopsShort = false)
+enum class Wording { Any, StopsShort };
+
+// Whether a line holds the words above (any of them, or those saying that
+// the file stops short).
+bool holdsInputErrorWords(const QString &line, Wording wording)
 {
-    return std::any_of(std::cbegin(InputErrorWordings), std::cend(InputErrorWordings), [&](const InputErrorWording &wording) {
-        return (wording.stopsShort || !stopsShort) && line.contains(wording.words, Qt::CaseInsensitive);
+    return std::any_of(std::cbegin(InputErrorWordings), std::cend(InputErrorWordings), [&](const InputErrorWording &words) {
+        return (words.stopsShort || wording == Wording::Any) && line.contains(words.words, Qt::CaseInsensitive);
     });
 }
 
@@ -140,32 +144,39 @@ InputErrorLines inputErrorLines(const Log &log)
     InputErrorLines said;
     for (const QString &line : log.inputErrorLines()) {
         const bool demuxers = !log.inputFormat().isEmpty() && line.startsWith(demuxer);
-        if (said.first.isEmpty() && (demuxers || holdsInputErrorWords(line)))
+        if (said.first.isEmpty() && (demuxers || holdsInputErrorWords(line, Wording::Any)))
             said.first = withoutAddresses(line);
-        if (said.stopsShort.isEmpty() && holdsInputErrorWords(line, true))
+        if (said.stopsShort.isEmpty() && holdsInputErrorWords(line, Wording::StopsShort))
             said.stopsShort = withoutAddresses(line);
     }
     return said;
 }
 
+// The demuxer or decoder that says a line ("avi" of "[avi @ 0x...] ..."),
+// empty for other lines.
+QString componentOf(const QString &line)
+{
+    static const QRegularExpression component(QStringLiteral("^\\[([^\\]]+) @ 0x[0-9a-fA-F]+\\] "));
+    return component.match(line).captured(1);
+}
+
 // Whether a line may say that the input could not be read whole: in the
-// words above, or in error wording from a demuxer or decoder ("[avi @ 0x...]
-// ..."), whose name tells later whether it is the input's.
+// words above, or in error wording from a demuxer or decoder, whose name
+// tells later whether it is the input's.
 bool mayBeInputError(const QString &line)
 {
     if (isStatisticsLine(line))
         return false;
-    if (holdsInputErrorWords(line))
+    if (holdsInputErrorWords(line, Wording::Any))
         return true;
-    static const QRegularExpression component(QStringLiteral("^\\[[^\\]]+ @ 0x[0-9a-fA-F]+\\] "));
-    return component.match(line).hasMatch() && errorWording().match(line).hasMatch();
+    return !componentOf(line).isEmpty() && errorWording().match(line).hasMatch();
 }
 
-// What a line says in plain words when it names the cause of the error
-// ffmpeg reports after it, and says more than it: "moov atom not found" comes
-// before "Invalid data found when processing input" for an MP4 whose index
-// was never written. Empty for any other line.
-QString namesTheCause(const QString &line)
+// A line's plain words when it names the cause of the error ffmpeg reports
+// after it, and says more than it: "moov atom not found" comes before
+// "Invalid data found when processing input" for an MP4 whose index was
+// never written. Empty for any other line.
+QString plainCause(const QString &line)
 {
     if (line.contains(QLatin1String("moov atom not found")))
         return QCoreApplication::translate("FfmpegOutput", "The file is incomplete: its index was never written (%1)")
@@ -307,16 +318,8 @@ void Log::endLine()
         m_endingStart = m_lines.size();
         return;
     }
-    if (mayBeInputError(line)) {
-        // The first of them say the most; one saying the file stops short
-        // may come after many others.
-        if (m_inputErrorLines.size() < KeptLines)
-            m_inputErrorLines << line;
-        else if (holdsInputErrorWords(line, true)
-                 && std::none_of(m_inputErrorLines.cbegin(), m_inputErrorLines.cend(),
-                                 [](const QString &kept) { return holdsInputErrorWords(kept, true); }))
-            m_inputErrorLines.last() = line;
-    }
+    if (mayBeInputError(line))
+        keepInputError(line);
     m_lines << line;
     if (m_lines.size() > KeptLines) {
         m_lines.removeFirst();
@@ -324,22 +327,49 @@ void Log::endLine()
     }
 }
 
+void Log::keepInputError(const QString &line)
+{
+    // Enough for readInPartEvidence: the first line of each kind it looks
+    // for, which a flood of a decoder's lines cannot push out.
+    bool kept = false;
+    if (!m_inputErrorWordsKept && holdsInputErrorWords(line, Wording::Any))
+        m_inputErrorWordsKept = kept = true;
+    if (!m_stopsShortKept && holdsInputErrorWords(line, Wording::StopsShort))
+        m_stopsShortKept = kept = true;
+    const QString component = componentOf(line);
+    if (!component.isEmpty() && !m_componentsKept.contains(component) && m_componentsKept.size() < KeptComponents) {
+        m_componentsKept << component;
+        kept = true;
+    }
+    if (kept)
+        m_inputErrorLines << line;
+}
+
 QStringList Log::ending() const
 {
     return m_lines.mid(m_endingStart);
 }
 
-QString failureReason(const Log &log)
+namespace {
+
+// The line that names the cause of ffmpeg's error (plainCause), unless
+// ffmpeg only guessed the format: a file that is no video at all is better
+// told by "Invalid data found". Empty when there is none.
+QString causeLine(const Log &log)
 {
-    // Unless ffmpeg only guessed the format: a file that is no video at all
-    // is better told by "Invalid data found".
     const bool guessed = std::any_of(log.lines().cbegin(), log.lines().cend(), [](const QString &line) {
         return line.contains(QLatin1String("misdetection possible"));
     });
-    for (const QString &line : log.lines()) {
-        if (const QString cause = guessed ? QString() : namesTheCause(line); !cause.isEmpty())
-            return cause;
-    }
+    if (guessed)
+        return QString();
+    const auto cause = std::find_if(log.lines().cbegin(), log.lines().cend(),
+                                    [](const QString &line) { return !plainCause(line).isEmpty(); });
+    return cause == log.lines().cend() ? QString() : *cause;
+}
+
+// ffmpeg's own line that says why it failed.
+QString ffmpegsReason(const Log &log)
+{
     QString reason = firstErrorLine(log.ending());
     if (reason.isEmpty())
         reason = firstErrorLine(log.lines());
@@ -358,6 +388,20 @@ QString failureReason(const Log &log)
         return withoutAddresses(line);
     }
     return closing;
+}
+
+} // namespace
+
+QString failureReason(const Log &log, const QString &truncation)
+{
+    const QString cause = causeLine(log);
+    if (truncation.isEmpty())
+        return cause.isEmpty() ? ffmpegsReason(log) : plainCause(cause);
+    // The cut says that the file is incomplete; ffmpeg's own line follows.
+    const QString said = cause.isEmpty() ? ffmpegsReason(log) : withoutAddresses(cause);
+    if (said.isEmpty())
+        return QCoreApplication::translate("FfmpegOutput", "The file ends early (%1)").arg(truncation);
+    return QCoreApplication::translate("FfmpegOutput", "The file ends early (%1): %2").arg(truncation, said);
 }
 
 QString unfinishedOutput(const Log &log)
@@ -385,11 +429,32 @@ bool worthMeasuring(const Log &log, const StatedLengths &stated, const QString &
     return !stated.isEmpty() && !readInPartEvidence(log, truncation).isEmpty();
 }
 
+namespace {
+
+// The frames at the end of an MPEG-PS that a measure from its timestamps
+// leaves out, at most, as measured on time-lapses written as MPEG-1.
+constexpr double FramesPastLastTimestamp = 5.0;
+
+// How much shorter than the input states a stream may come out, from the
+// time of one of the input's and of the output's video frames (0 when not
+// known), as inputReadInPart tells.
+double allowedShortfall(StreamKind kind, double inputFrame, double outputFrame)
+{
+    if (kind != StreamKind::Video || inputFrame <= 0)
+        return ShortfallAllowed;
+    if (outputFrame <= 0)
+        return ShortfallAllowed + inputFrame;
+    if (std::abs(outputFrame - inputFrame) <= inputFrame / 1000)
+        return ShortfallAllowed;
+    return ShortfallAllowed + std::max(inputFrame, FramesPastLastTimestamp * outputFrame);
+}
+
+} // namespace
+
 QString inputReadInPart(const Log &log, const StatedLengths &stated, const StreamLengths &written, const QString &truncation)
 {
     if (!worthMeasuring(log, stated, truncation))
         return QString();
-    const QString said = readInPartEvidence(log, truncation);
     // The output's first stream of each kind is the one made of the input's
     // stream of that kind: the application exports one of each.
     const auto writtenOfKind = [&](StreamKind kind) -> std::optional<StreamLength> {
@@ -405,25 +470,34 @@ QString inputReadInPart(const Log &log, const StatedLengths &stated, const Strea
         double stated;
         double beyondAllowed;
     };
+    // The stream written clearly shortest against its own stated length.
     std::optional<Shortfall> shortest;
+    // A length stated for the whole file is its longest stream's: it is
+    // short only by the least any written stream falls short of it.
+    std::optional<Shortfall> wholeFile;
     for (const auto &[index, kind] : log.exportedStreams()) {
-        const auto input = stated.streams.constFind(index);
-        if (input == stated.streams.constEnd() || input->kind != kind)
-            continue;
         const std::optional<StreamLength> output = writtenOfKind(kind);
         if (!output)
             continue;
-        const bool rateChanged = input->frameSeconds > 0 && output->frameSeconds > 0
-            && std::abs(output->frameSeconds - input->frameSeconds) > input->frameSeconds / 1000;
-        const double frames = input->frameSeconds * (rateChanged ? 2 : 1);
-        const double beyond = input->seconds - output->seconds - ShortfallAllowed - frames;
-        if (!shortest || beyond > shortest->beyondAllowed)
-            shortest = Shortfall{output->seconds, input->seconds, beyond};
+        if (const auto input = stated.streams.constFind(index); input != stated.streams.constEnd() && input->kind == kind) {
+            const double beyond = input->seconds - output->seconds - allowedShortfall(kind, input->frameSeconds, output->frameSeconds);
+            if (!shortest || beyond > shortest->beyondAllowed)
+                shortest = Shortfall{output->seconds, input->seconds, beyond};
+        }
+        if (stated.wholeFile > 0) {
+            const double beyond = stated.wholeFile - output->seconds - allowedShortfall(kind, stated.wholeFileFrame, output->frameSeconds);
+            if (!wholeFile)
+                wholeFile = Shortfall{output->seconds, stated.wholeFile, beyond};
+            wholeFile->written = std::max(wholeFile->written, output->seconds);
+            wholeFile->beyondAllowed = std::min(wholeFile->beyondAllowed, beyond);
+        }
     }
+    if (wholeFile && (!shortest || wholeFile->beyondAllowed > shortest->beyondAllowed))
+        shortest = wholeFile;
     if (!shortest || shortest->beyondAllowed <= 0.0)
         return QString();
     return QCoreApplication::translate("FfmpegOutput", "The file ends early: ffmpeg read %1 s of %2 s (%3)")
-        .arg(secondsText(shortest->written), secondsText(shortest->stated), said);
+        .arg(secondsText(shortest->written), secondsText(shortest->stated), readInPartEvidence(log, truncation));
 }
 
 } // namespace FfmpegOutput

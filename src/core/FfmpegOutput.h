@@ -43,9 +43,11 @@ public:
     void clear();
 
     const QStringList &lines() const { return m_lines; }
-    // The first lines of the whole run that may say that the input could not
-    // be read whole (input-error words, or error words of a demuxer or
-    // decoder), outside the listings; kept however long the run.
+    // The lines of the whole run, outside the listings, that may say that
+    // the input could not be read whole, in the order ffmpeg said them: the
+    // first in the input-error words, the first saying that the file stops
+    // short, and the first error line of each demuxer or decoder ("[avi @
+    // 0x...] ..."). However many other lines fill the run, these are kept.
     const QStringList &inputErrorLines() const { return m_inputErrorLines; }
     // The lines after the last progress line (every line when there was none).
     QStringList ending() const;
@@ -62,9 +64,13 @@ public:
 private:
     void endLine();
     void readListing(const QString &line);
+    void keepInputError(const QString &line);
 
     QStringList m_lines;
     QStringList m_inputErrorLines;
+    bool m_inputErrorWordsKept = false;
+    bool m_stopsShortKept = false;
+    QStringList m_componentsKept;
     qsizetype m_endingStart = 0;
     QString m_partial;
     enum class Listing { None, Input, Mapping, Output, Other };
@@ -80,11 +86,15 @@ private:
 // statistics, the stream listings and the closing "Conversion failed!";
 // "@ 0x..." addresses are dropped. When the ending has no such line, the
 // earlier lines are searched; without any, the last line that is not a
-// statistics line. Empty when ffmpeg said nothing. Before all of these, a
-// line that names the cause of ffmpeg's error is told in plain words,
-// ffmpeg's after them (unless ffmpeg only guessed the input's format):
+// statistics line. Empty when ffmpeg said nothing. A line that names the
+// cause of ffmpeg's error comes first, in plain words with ffmpeg's after
+// them (unless ffmpeg only guessed the input's format):
 //   "The file is incomplete: its index was never written ([mov,mp4,m4a,3gp,3g2,mj2] moov atom not found)"
-QString failureReason(const Log &log);
+// When the input's structure says it was cut off (truncation, as for
+// readInPartEvidence), that comes first, then ffmpeg's line (the one naming
+// the cause as ffmpeg said it, since the cut tells the rest):
+//   "The file ends early (the file holds 13 335 540 of the 13 345 014 bytes its “moov” box states): [mov,mp4,m4a,3gp,3g2,mj2] error reading header"
+QString failureReason(const Log &log, const QString &truncation = QString());
 
 // A line saying that the output was not finished although ffmpeg ended with
 // exit status 0 (it does so when the disk fills up while it writes the end
@@ -93,11 +103,7 @@ QString unfinishedOutput(const Log &log);
 
 // How much shorter than its input's stated length an output's stream may
 // come out before it counts as cut short, in seconds, whatever the length. A
-// video may also lose the time of one of the input's frames, and of two when
-// it is written at another frame rate: ffmpeg then writes the last frame
-// only from where it starts, and a container measured from its timestamps
-// (MPEG-PS) leaves out the last frame written (a time-lapse of one frame a
-// second written as MPEG-1 at 5 frames a second comes out 1.4 s short).
+// video written at another frame rate may lose more (see inputReadInPart).
 inline constexpr double ShortfallAllowed = 0.25;
 
 // What says that ffmpeg read its input only in part, for the end of the
@@ -113,17 +119,21 @@ QString readInPartEvidence(const Log &log, const QString &truncation);
 
 // Why an output that ffmpeg ended with exit status 0 holds only part of its
 // input; empty when it holds it all. ffmpeg reads a file cut off in copying
-// up to the cut and ends as if it were done, mostly saying so in its
-// input-error wording, sometimes (a cut on the container's own boundaries)
-// without a word. Such an output fails when there is evidence of it
-// (readInPartEvidence) and one of the streams it exports (its video and the
-// audio ffmpeg picked) was written clearly shorter (by more than
-// ShortfallAllowed, and a video's frames) than the input states its length.
-// stated is empty for inputs whose length is only measured (MPEG-TS,
-// MPEG-PS), which are exported as far as they can be read; written holds the
-// output's streams as the written file states them. Inputs with a few
-// damaged packets, or whose unexported streams or subtitles run longer, are
-// whole.
+// up to the cut and ends as if done, mostly saying so. Such an output fails
+// when there is evidence (readInPartEvidence) and an exported stream (the
+// video and the audio ffmpeg picked) was written clearly shorter than
+// stated: a stream's own length against that stream; a length stated for
+// the whole file only (stated.wholeFile, its longest stream's) against the
+// longest stream written. Clearly: by more than ShortfallAllowed, and for a
+// video written at another frame rate (MPEG-1 writes a time-lapse at 5 fps)
+// by more than one input frame, or five output frames where those last
+// longer: ffmpeg writes the last frame for one output frame only, and
+// MPEG-PS, measured from its timestamps, leaves out the frames after the
+// last (one input frame when the output's rate is not known). A time-lapse
+// missing its last frame thus fails below 4 fps at its own rate, from 1 fps
+// down as MPEG-1. stated is empty for inputs whose length is only
+// measured (MPEG-TS, MPEG-PS). Inputs with a few damaged packets, or whose
+// unexported streams run longer than their own stated lengths, are whole.
 //   "The file ends early: ffmpeg read 1.8 s of 4.0 s ([mov,mp4,m4a,3gp,3g2,mj2] stream 1, offset 0xa54f: partial file)"
 QString inputReadInPart(const Log &log, const StatedLengths &stated, const StreamLengths &written, const QString &truncation);
 

@@ -327,6 +327,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("reason");
         QTest::addColumn<bool>("unfinished"); // whether the output is not whole although ffmpeg exits with 0
+        QTest::addColumn<QString>("truncation"); // what the input's structure says of a cut
         const QString banner = QStringLiteral(
             "ffmpeg version 5.1.9-0+deb12u1 Copyright (c) 2000-2026 the FFmpeg developers\n"
             "  built with gcc 12 (Debian 12.2.0-14+deb12u1)\n"
@@ -350,27 +351,27 @@ private Q_SLOTS:
                               "Error closing file /out/.clip.part-1A2B3C4D.mp4: No space left on device\n"
                               "[libx264 @ 0x55f7c4563180] kb/s:44.40\n"
                               "[aac @ 0x55d19bb6c540] Qavg: 53620.340\n")
-            << "Error closing file /out/.clip.part-1A2B3C4D.mp4: No space left on device" << true;
+            << "Error closing file /out/.clip.part-1A2B3C4D.mp4: No space left on device" << true << QString();
         QTest::newRow("stopped")
             << QStringLiteral("frame=    4 fps=1.5 q=0.0 size=       0kB time=00:00:00.41 bitrate=   0.9kbits/s speed=0.161x    \r"
                               "frame=    7 fps=1.7 q=-1.0 Lsize=      19kB time=00:00:00.58 bitrate= 261.1kbits/s speed=0.143x    \n")
                    + x264Statistics
                    + QStringLiteral("[aac @ 0x5610cd96aac0] Qavg: 2843.845\nExiting normally, received signal 15.\n")
-            << "Exiting normally, received signal 15." << false;
+            << "Exiting normally, received signal 15." << false << QString();
         QTest::newRow("missing input")
             << banner + QStringLiteral("  libpostproc    56.  6.100 / 56.  6.100\n/tmp/in/missing.mp4: No such file or directory\n")
-            << "/tmp/in/missing.mp4: No such file or directory" << false;
+            << "/tmp/in/missing.mp4: No such file or directory" << false << QString();
         QTest::newRow("invalid data")
             << banner + QStringLiteral(
                    "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x55e059ac9640] Format mov,mp4,m4a,3gp,3g2,mj2 detected only with low score of 1, misdetection possible!\n"
                    "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x55e059ac9640] moov atom not found\n"
                    "notes.mp4: Invalid data found when processing input\n")
-            << "notes.mp4: Invalid data found when processing input" << false;
+            << "notes.mp4: Invalid data found when processing input" << false << QString();
         QTest::newRow("index never written")
             << banner + QStringLiteral("[mov,mp4,m4a,3gp,3g2,mj2 @ 0x556c7cf2d700] moov atom not found\n"
                                        "cut.mp4: Invalid data found when processing input\n")
             << "The file is incomplete: its index was never written ([mov,mp4,m4a,3gp,3g2,mj2] moov atom not found)"
-            << false;
+            << false << QString();
         QTest::newRow("permission denied")
             << banner + QStringLiteral(
                    "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'error log.mp4':\n"
@@ -378,7 +379,7 @@ private Q_SLOTS:
                    "    Metadata:\n"
                    "      handler_name    : SoundHandler\n"
                    "locked/p.mp4: Permission denied\n")
-            << "locked/p.mp4: Permission denied" << false;
+            << "locked/p.mp4: Permission denied" << false << QString();
         QTest::newRow("alpha for VP8")
             << QStringLiteral(
                    "Codec AVOption b_strategy (Strategy to choose between I/P/B-frames) specified for output file #0 (o.webm) has not been used for any stream. The most likely reason is either wrong type (e.g. a video option with no video streams) or that it is a private option of some encoder which was not actually used for any stream.\n"
@@ -391,7 +392,7 @@ private Q_SLOTS:
                    "Error initializing output stream 0:0 -- Error while opening encoder for output stream #0:0 - maybe incorrect parameters such as bit_rate, rate, width or height\n"
                    "[libvorbis @ 0x5622bb1fab80] 25 frames left in the queue on closing\n"
                    "Conversion failed!\n")
-            << "[libvpx] Transparency encoding with auto_alt_ref does not work" << false;
+            << "[libvpx] Transparency encoding with auto_alt_ref does not work" << false << QString();
         QTest::newRow("10-bit source, 8-bit profile")
             << QStringLiteral(
                    "x264 [error]: high profile doesn't support a bit depth of 10\n"
@@ -401,16 +402,53 @@ private Q_SLOTS:
                    "[aac @ 0x55629bfb6480] Qavg: 100.342\n"
                    "[aac @ 0x55629bfb6480] 2 frames left in the queue on closing\n"
                    "Conversion failed!\n")
-            << "x264 [error]: high profile doesn't support a bit depth of 10" << false;
+            << "x264 [error]: high profile doesn't support a bit depth of 10" << false << QString();
         QTest::newRow("odd width") << QStringLiteral(
             "[libx264 @ 0x562ee3d8a840] width not divisible by 2 (321x181)\n"
             "Error initializing output stream 0:0 -- Error while opening encoder for output stream #0:0 - maybe incorrect parameters such as bit_rate, rate, width or height\n"
             "Conversion failed!")
-                                   << "[libx264] width not divisible by 2 (321x181)" << false;
+                                   << "[libx264] width not divisible by 2 (321x181)" << false << QString();
         QTest::newRow("unknown encoder") << QStringLiteral("Stream mapping:\nUnknown encoder 'libfaac'\n")
-                                         << "Unknown encoder 'libfaac'" << false;
-        QTest::newRow("closing verdict alone") << QStringLiteral("Conversion failed!\n") << "Conversion failed!" << false;
-        QTest::newRow("nothing said") << QString() << QString() << false;
+                                         << "Unknown encoder 'libfaac'" << false << QString();
+        QTest::newRow("closing verdict alone") << QStringLiteral("Conversion failed!\n") << "Conversion failed!" << false << QString();
+        QTest::newRow("nothing said") << QString() << QString() << false << QString();
+
+        // An input whose structure says it was cut: the cut first, then ffmpeg's line.
+        const QString moovCut = QStringLiteral("the file holds 1 500 of the 8 009 bytes its “moov” box states");
+        const QString headerCut = banner + QStringLiteral(
+            "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x558e0770e440] STSZ atom truncated\n"
+            "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x558e0770e440] stream 0, contradictionary STSC and STCO\n"
+            "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x558e0770e440] error reading header\n"
+            "fs cut.mp4: Invalid data found when processing input\n");
+        QTest::newRow("header cut") << headerCut
+                                    << "The file ends early (" + moovCut + "): [mov,mp4,m4a,3gp,3g2,mj2] error reading header"
+                                    << false << moovCut;
+        QTest::newRow("header cut, the structure silent") << headerCut << "[mov,mp4,m4a,3gp,3g2,mj2] error reading header"
+                                                          << false << QString();
+        const QString segmentCut = QStringLiteral("the file holds 3 000 of the 168 372 bytes its Segment states");
+        QTest::newRow("cut before the first frame")
+            << banner + QStringLiteral(
+                   "[matroska,webm @ 0x55d075f51440] File ended prematurely\n"
+                   "[matroska,webm @ 0x55d075f51440] Could not find codec parameters for stream 0 (Video: h264, none(tv, progressive), 320x240): unspecified pixel format\n"
+                   "Consider increasing the value for the 'analyzeduration' (0) and 'probesize' (5000000) options\n"
+                   "Input #0, matroska,webm, from 'm cut.mkv':\n"
+                   "  Duration: 00:00:10.00, start: 0.000000, bitrate: 2 kb/s\n"
+                   "  Stream #0:0: Video: h264, none(tv, progressive), 320x240, SAR 1:1 DAR 4:3, 25 fps, 25 tbr, 1k tbn (default)\n"
+                   "Stream mapping:\n"
+                   "  Stream #0:0 -> #0:0 (h264 (native) -> h264 (libx264))\n"
+                   "Cannot determine format of input stream 0:0 after EOF\n"
+                   "Error marking filters as finished\n"
+                   "Conversion failed!\n")
+            << "The file ends early (" + segmentCut
+                   + "): [matroska,webm] Could not find codec parameters for stream 0 (Video: h264, none(tv, progressive), 320x240): unspecified pixel format"
+            << false << segmentCut;
+        // The cut tells that the file is incomplete; ffmpeg's own words follow it.
+        const QString mdatCut = QStringLiteral("the file holds 5 000 000 of the 13 345 014 bytes its “mdat” box states");
+        QTest::newRow("index never written, cut")
+            << banner + QStringLiteral("[mov,mp4,m4a,3gp,3g2,mj2 @ 0x556c7cf2d700] moov atom not found\n"
+                                       "cut.mp4: Invalid data found when processing input\n")
+            << "The file ends early (" + mdatCut + "): [mov,mp4,m4a,3gp,3g2,mj2] moov atom not found" << false << mdatCut;
+        QTest::newRow("cut, ffmpeg silent") << QString() << "The file ends early (" + mdatCut + ")" << false << mdatCut;
     }
 
     void failureReason()
@@ -418,6 +456,7 @@ private Q_SLOTS:
         QFETCH(QString, output);
         QFETCH(QString, reason);
         QFETCH(bool, unfinished);
+        QFETCH(QString, truncation);
         // As the runner hands it over: cut after each line break, and once
         // more in the middle of a line.
         FfmpegOutput::Log log;
@@ -425,7 +464,7 @@ private Q_SLOTS:
         log.append(output.left(middle));
         log.append(output.mid(middle));
         log.close();
-        QCOMPARE(FfmpegOutput::failureReason(log), reason);
+        QCOMPARE(FfmpegOutput::failureReason(log, truncation), reason);
         QCOMPARE(!FfmpegOutput::unfinishedOutput(log).isEmpty(), unfinished);
     }
 
@@ -437,7 +476,7 @@ private Q_SLOTS:
     {
         using Lengths = StreamLengths;
         QTest::addColumn<QString>("output");
-        QTest::addColumn<Lengths>("stated");
+        QTest::addColumn<StatedLengths>("stated");
         QTest::addColumn<Lengths>("written");
         QTest::addColumn<QString>("truncation");
         QTest::addColumn<QString>("reason"); // empty: read whole
@@ -488,39 +527,71 @@ private Q_SLOTS:
         const QString riffCut = QStringLiteral("the file holds 5 160 000 bytes of the 10 040 000 its RIFF header states");
 
         // Cut off: a stream clearly shorter than the input states.
-        QTest::newRow("mp4 cut at half") << mp4 + partialFile + progress("00:00:01.81") << out(4.0, 4.0) << out(1.84, 1.86)
+        QTest::newRow("mp4 cut at half") << mp4 + partialFile + progress("00:00:01.81") << StatedLengths{out(4.0, 4.0)} << out(1.84, 1.86)
                                          << "" << "The file ends early: ffmpeg read 1.8 s of 4.0 s " + partialReason;
-        QTest::newRow("60 s mp4 cut at 98 %") << mp4 + partialFile << out(60.0, 60.0) << out(58.8, 58.8) << ""
+        QTest::newRow("60 s mp4 cut at 98 %") << mp4 + partialFile << StatedLengths{out(60.0, 60.0)} << out(58.8, 58.8) << ""
                                               << "The file ends early: ffmpeg read 58.8 s of 60.0 s " + partialReason;
-        QTest::newRow("two-hour film short by a second") << mp4 + partialFile << out(7200.0, 7200.0) << out(7199.0, 7199.02)
+        QTest::newRow("two-hour film short by a second") << mp4 + partialFile << StatedLengths{out(7200.0, 7200.0)} << out(7199.0, 7199.02)
                                                          << "" << "The file ends early: ffmpeg read 7199.0 s of 7200.0 s " + partialReason;
-        QTest::newRow("mkv cut at 95 %") << mkv + endedPrematurely << out(10.023, 10.023) << out(9.52, 9.53) << ""
+        QTest::newRow("mkv cut at 95 %") << mkv + endedPrematurely << StatedLengths{out(10.023, 10.023)} << out(9.52, 9.53) << ""
                                          << "The file ends early: ffmpeg read 9.5 s of 10.0 s ([matroska,webm] File ended prematurely)";
         QTest::newRow("avi cut at 90 %")
-            << avi + packetCorrupt << out(10.04, 10.031) << out(9.2, 9.21) << ""
+            << avi + packetCorrupt << StatedLengths{out(10.04, 10.031)} << out(9.2, 9.21) << ""
             << "The file ends early: ffmpeg read 9.2 s of 10.0 s ([avi] Packet corrupt (stream = 1, dts = 192).)";
         QTest::newRow("a demuxer's own error")
-            << mkv + QStringLiteral("[matroska,webm @ 0x55e90173f500] Error parsing frame sizes.\n") << out(4.0, 4.0)
+            << mkv + QStringLiteral("[matroska,webm @ 0x55e90173f500] Error parsing frame sizes.\n") << StatedLengths{out(4.0, 4.0)}
             << out(0.84, 0.85) << "" << "The file ends early: ffmpeg read 0.8 s of 4.0 s ([matroska,webm] Error parsing frame sizes.)";
         // Said before the listings, and followed by far more lines than the
         // log keeps of a run.
         QTest::newRow("said first, in a long run")
             << QStringLiteral("[mxf @ 0x560a974d84c0] broken or empty index\n") + mp4
                    + QStringLiteral("[libx264 @ 0x55fc80226b40] frame I:1     Avg QP:15.07  size:  3112\n").repeated(100)
-            << out(10.0, 10.0) << out(9.04, 9.04) << ""
+            << StatedLengths{out(10.0, 10.0)} << out(9.04, 9.04) << ""
             << "The file ends early: ffmpeg read 9.0 s of 10.0 s ([mxf] broken or empty index)";
         // ffmpeg says nothing; the file's structure says it was cut.
-        QTest::newRow("cut on a chunk's start, ffmpeg silent") << avi << out(10.04, 10.031) << out(5.16, 5.2) << riffCut
+        QTest::newRow("cut on a chunk's start, ffmpeg silent") << avi << StatedLengths{out(10.04, 10.031)} << out(5.16, 5.2) << riffCut
                                                                << "The file ends early: ffmpeg read 5.2 s of 10.0 s (" + riffCut + ")";
         // The words that tell of the cut are quoted, not a damaged frame's.
         QTest::newRow("the cut named, not the damage before it")
-            << mkv + damaged + endedPrematurely << out(10.0, 10.0) << out(5.0, 5.0) << ""
+            << mkv + damaged + endedPrematurely << StatedLengths{out(10.0, 10.0)} << out(5.0, 5.0) << ""
+            << "The file ends early: ffmpeg read 5.0 s of 10.0 s ([matroska,webm] File ended prematurely)";
+        // However many lines a decoder says first, the input's evidence is kept.
+        const QString decoderFlood = QStringLiteral("[mpeg4 @ 0x55ebb9b51740] P cbpy damaged at 2 5\n"
+                                                    "[mpeg4 @ 0x55ebb9b51740] Error at MB: 107\n"
+                                                    "[mpeg4 @ 0x55ebb9b51740] concealing 60 DC, 60 AC, 60 MV errors in P frame\n")
+                                         .repeated(31);
+        const QString mpeg4Avi = listing(
+            QStringLiteral("avi"),
+            QStringLiteral("  Stream #0:0: Video: mpeg4 (Simple Profile) (FMP4 / 0x34504D46), yuv420p, 320x240 [SAR 1:1 DAR 4:3], 25 fps, 25 tbr, 25 tbn\n"
+                           "  Stream #0:1: Audio: pcm_s16le ([1][0][0][0] / 0x0001), 44100 Hz, mono, s16, 705 kb/s\n"),
+            QStringLiteral("  Stream #0:0 -> #0:0 (mpeg4 (native) -> h264 (libx264))\n"
+                           "  Stream #0:1 -> #0:1 (pcm_s16le (native) -> aac (native))\n"));
+        QTest::newRow("the demuxer's words after a flood of a decoder's")
+            << mpeg4Avi + decoderFlood + QStringLiteral("[avi @ 0x55ebb9b3e480] Packet corrupt (stream = 1, dts = 421888).\n")
+            << StatedLengths{out(10.0, 10.0)} << out(9.6, 9.581) << ""
+            << "The file ends early: ffmpeg read 9.6 s of 10.0 s ([avi] Packet corrupt (stream = 1, dts = 421888).)";
+        QTest::newRow("a decoder's input-error words after a flood of its others")
+            << mpeg4Avi + decoderFlood + QStringLiteral("in, put.avi: corrupt decoded frame in stream 0\n") + decoderFlood
+            << StatedLengths{out(10.0, 10.0)} << out(9.6, 9.581) << ""
+            << "The file ends early: ffmpeg read 9.6 s of 10.0 s (in, put.avi: corrupt decoded frame in stream 0)";
+        QTest::newRow("the demuxer's own error after a flood of a decoder's")
+            << mkv
+                   + QStringLiteral("[h264 @ 0x55c6363a1b80] Invalid NAL unit size (25750 > 96).\n"
+                                    "[h264 @ 0x55c6363a1b80] concealing 74 DC, 74 AC, 74 MV errors in B frame\n")
+                         .repeated(31)
+                   + QStringLiteral("[matroska,webm @ 0x558645bbc4c0] 0x00 at pos 85359 (0x14d6f) invalid as first byte of an EBML number\n")
+            << StatedLengths{out(10.0, 10.0)} << out(9.4, 9.4) << ""
+            << "The file ends early: ffmpeg read 9.4 s of 10.0 s ([matroska,webm] 0x00 at pos 85359 (0x14d6f) invalid as first byte of an EBML number)";
+        QTest::newRow("the cut named after the demuxer's other words and a flood of damage")
+            << mkv + damaged.repeated(20) + QStringLiteral("[matroska,webm @ 0x558ae5473700] Error parsing frame sizes.\n")
+                   + damaged.repeated(30) + endedPrematurely
+            << StatedLengths{out(10.0, 10.0)} << out(5.0, 5.0) << ""
             << "The file ends early: ffmpeg read 5.0 s of 10.0 s ([matroska,webm] File ended prematurely)";
         QTest::newRow("the structure's cut named, not the damage")
-            << avi + packetCorrupt << out(10.04, 10.031) << out(5.16, 5.2) << riffCut
+            << avi + packetCorrupt << StatedLengths{out(10.04, 10.031)} << out(5.16, 5.2) << riffCut
             << "The file ends early: ffmpeg read 5.2 s of 10.0 s (" + riffCut + ")";
         // Every stream exported counts: the sound cut in its tail after the video.
-        QTest::newRow("sound cut after the video's end") << mp4 + partialFile << out(4.0, 12.0) << out(4.0, 9.288) << ""
+        QTest::newRow("sound cut after the video's end") << mp4 + partialFile << StatedLengths{out(4.0, 12.0)} << out(4.0, 9.288) << ""
                                                          << "The file ends early: ffmpeg read 9.3 s of 12.0 s " + partialReason;
         QTest::newRow("sound first in the file")
             << listing(QStringLiteral("mov,mp4,m4a,3gp,3g2,mj2"),
@@ -529,84 +600,171 @@ private Q_SLOTS:
                        QStringLiteral("  Stream #0:1 -> #0:0 (h264 (native) -> h264 (libx264))\n"
                                       "  Stream #0:0 -> #0:1 (aac (native) -> aac (native))\n"))
                    + partialFile
-            << Lengths{{0, sound(4.0)}, {1, video(4.0)}} << out(1.84, 4.0) << ""
+            << StatedLengths{Lengths{{0, sound(4.0)}, {1, video(4.0)}}} << out(1.84, 4.0) << ""
             << "The file ends early: ffmpeg read 1.8 s of 4.0 s " + partialReason;
         // The margin, per stream: 0.26 s short fails, 0.24 s does not.
-        QTest::newRow("video just outside the margin") << mp4 + partialFile << out(10.0, 10.0) << out(9.74, 10.0) << ""
+        QTest::newRow("video just outside the margin") << mp4 + partialFile << StatedLengths{out(10.0, 10.0)} << out(9.74, 10.0) << ""
                                                        << "The file ends early: ffmpeg read 9.7 s of 10.0 s " + partialReason;
-        QTest::newRow("video just inside the margin") << mp4 + partialFile << out(10.0, 10.0) << out(9.76, 10.0) << "" << "";
-        QTest::newRow("sound just outside the margin") << mp4 + partialFile << out(10.0, 10.0) << out(10.0, 9.74) << ""
+        QTest::newRow("video just inside the margin") << mp4 + partialFile << StatedLengths{out(10.0, 10.0)} << out(9.76, 10.0) << "" << "";
+        QTest::newRow("sound just outside the margin") << mp4 + partialFile << StatedLengths{out(10.0, 10.0)} << out(10.0, 9.74) << ""
                                                        << "The file ends early: ffmpeg read 9.7 s of 10.0 s " + partialReason;
-        QTest::newRow("sound just inside the margin") << mp4 + partialFile << out(10.0, 10.0) << out(10.0, 9.76) << "" << "";
+        QTest::newRow("sound just inside the margin") << mp4 + partialFile << StatedLengths{out(10.0, 10.0)} << out(10.0, 9.76) << "" << "";
 
-        // A video may also lose the time of one of its frames: 1.25 s in all
-        // at one frame a second.
-        const Lengths timeLapse{{0, {StreamKind::Video, 20.0, 1.0}}};
-        QTest::newRow("one frame a second, just inside the margin and a frame")
-            << mp4 + damaged << timeLapse << Lengths{{0, video(18.76)}} << "" << "";
-        QTest::newRow("one frame a second, just outside the margin and a frame")
-            << mp4 + damaged << timeLapse << Lengths{{0, video(18.74)}} << ""
-            << "The file ends early: ffmpeg read 18.7 s of 20.0 s ([h264] error while decoding MB 2 7, bytestream -5)";
+        // A video's frames: measured on time-lapses of 24 s (an MJPEG MOV cut
+        // just before its last frame's data, where ffmpeg says nothing and the
+        // structure tells the cut; damaged ones read whole), written as MOV,
+        // which keeps the frame rate, and as MPEG-1, which writes 0.5 to
+        // 4 frames a second at 5 and is measured from its timestamps.
+        const QString mjpegMov = listing(
+            QStringLiteral("mov,mp4,m4a,3gp,3g2,mj2"),
+            QStringLiteral("  Stream #0:0[0x1]: Video: mjpeg (Baseline) (jpeg / 0x6765706A), yuvj420p(pc, bt470bg/unknown/unknown, progressive), 160x120 [SAR 1:1 DAR 4:3], 16 kb/s, 0.50 fps, 0.50 tbr, 16384 tbn (default)\n"),
+            QStringLiteral("  Stream #0:0 -> #0:0 (mjpeg (native) -> mpeg1video (native))\n"));
+        const QString mdatCut = QStringLiteral("the file holds 46 287 of the 50 597 bytes its “mdat” box states");
+        const auto lapse = [](double seconds, double frameSeconds) {
+            return Lengths{{0, {StreamKind::Video, seconds, frameSeconds}}};
+        };
+        const auto refused = [](double written, double stated, const QString &evidence) {
+            return QStringLiteral("The file ends early: ffmpeg read %1 s of %2 s (%3)")
+                .arg(QString::number(written, 'f', 1), QString::number(stated, 'f', 1), evidence);
+        };
+        const QString decodingError = QStringLiteral("[h264] error while decoding MB 2 7, bytestream -5");
+        // The frame rate kept: a frame lost is lost time, beyond the margin
+        // from 2 frames a second down.
+        QTest::newRow("0.5 fps kept, whole") << mp4 + damaged << StatedLengths{lapse(24.0, 2.0)} << lapse(24.0, 2.0) << "" << "";
+        QTest::newRow("0.5 fps kept, last frame lost") << mjpegMov << StatedLengths{lapse(24.0, 2.0)} << lapse(22.0, 2.0)
+                                                       << mdatCut << refused(22.0, 24.0, mdatCut);
+        QTest::newRow("1 fps kept, last frame lost") << mjpegMov << StatedLengths{lapse(24.0, 1.0)} << lapse(23.0, 1.0)
+                                                     << mdatCut << refused(23.0, 24.0, mdatCut);
+        QTest::newRow("2 fps kept, last frame lost") << mjpegMov << StatedLengths{lapse(24.0, 0.5)} << lapse(23.5, 0.5)
+                                                     << mdatCut << refused(23.5, 24.0, mdatCut);
+        QTest::newRow("1 fps kept, just outside the margin")
+            << mp4 + damaged << StatedLengths{lapse(24.0, 1.0)} << lapse(23.74, 1.0) << "" << refused(23.74, 24.0, decodingError);
+        QTest::newRow("1 fps kept, just inside the margin")
+            << mp4 + damaged << StatedLengths{lapse(24.0, 1.0)} << lapse(23.76, 1.0) << "" << "";
+        // A frame of 4 fps lasts no longer than the margin: not told apart.
+        QTest::newRow("4 fps kept, last frame lost") << mjpegMov << StatedLengths{lapse(24.0, 0.25)} << lapse(23.75, 0.25)
+                                                     << mdatCut << "";
+        // Written as MPEG-1 (the output's frame time as measured, from its
+        // frames over its measured length): whole files come out up to one
+        // input frame short, or five output frames where they last longer.
+        QTest::newRow("0.5 fps as MPEG-1, whole") << mp4 + damaged << StatedLengths{lapse(24.0, 2.0)} << lapse(22.0, 0.1849)
+                                                  << "" << "";
+        QTest::newRow("0.5 fps as MPEG-1, last frame lost") << mjpegMov << StatedLengths{lapse(24.0, 2.0)}
+                                                            << lapse(20.0, 0.1835) << mdatCut << refused(20.0, 24.0, mdatCut);
+        QTest::newRow("0.5 fps as MPEG-1, 48 s, last frame lost") << mjpegMov << StatedLengths{lapse(48.0, 2.0)}
+                                                                  << lapse(44.2, 0.1900) << mdatCut << refused(44.2, 48.0, mdatCut);
+        QTest::newRow("1 fps as MPEG-1, whole") << mp4 + damaged << StatedLengths{lapse(24.0, 1.0)} << lapse(23.0, 0.1933)
+                                                << "" << "";
+        QTest::newRow("1 fps as MPEG-1, last frame lost") << mjpegMov << StatedLengths{lapse(24.0, 1.0)} << lapse(22.0, 0.1930)
+                                                          << mdatCut << refused(22.0, 24.0, mdatCut);
+        QTest::newRow("2 fps as MPEG-1, whole") << mp4 + damaged << StatedLengths{lapse(24.0, 0.5)} << lapse(23.0, 0.1917)
+                                                << "" << "";
+        // As short as a whole file: not told apart.
+        QTest::newRow("2 fps as MPEG-1, last frame lost") << mjpegMov << StatedLengths{lapse(24.0, 0.5)}
+                                                          << lapse(23.0, 0.1983) << mdatCut << "";
+        QTest::newRow("4 fps as MPEG-1, whole") << mp4 + damaged << StatedLengths{lapse(24.0, 0.25)} << lapse(23.4, 0.195)
+                                                << "" << "";
+        // The edges: one input frame (1 fps), or five output frames (2 fps).
+        QTest::newRow("1 fps written at 5, just inside") << mp4 + damaged << StatedLengths{lapse(24.0, 1.0)}
+                                                         << lapse(22.76, 0.2) << "" << "";
+        QTest::newRow("1 fps written at 5, just outside") << mp4 + damaged << StatedLengths{lapse(24.0, 1.0)}
+                                                          << lapse(22.74, 0.2) << "" << refused(22.74, 24.0, decodingError);
+        QTest::newRow("2 fps written at 5, just inside") << mp4 + damaged << StatedLengths{lapse(24.0, 0.5)}
+                                                         << lapse(22.76, 0.2) << "" << "";
+        QTest::newRow("2 fps written at 5, just outside") << mp4 + damaged << StatedLengths{lapse(24.0, 0.5)}
+                                                          << lapse(22.74, 0.2) << "" << refused(22.74, 24.0, decodingError);
+        // The output's frame rate not measured: one input frame.
+        QTest::newRow("1 fps, the output's rate unknown, just inside") << mp4 + damaged << StatedLengths{lapse(24.0, 1.0)}
+                                                                       << lapse(22.76, 0.0) << "" << "";
+        QTest::newRow("1 fps, the output's rate unknown, just outside")
+            << mp4 + damaged << StatedLengths{lapse(24.0, 1.0)} << lapse(22.74, 0.0) << "" << refused(22.74, 24.0, decodingError);
 
-        // Or two, written at another frame rate.
-        const auto atFive = [](double seconds) { return Lengths{{0, {StreamKind::Video, seconds, 0.2}}}; };
-        QTest::newRow("one frame a second written at five, just inside")
-            << mp4 + damaged << timeLapse << atFive(17.76) << "" << "";
-        QTest::newRow("one frame a second written at five, just outside")
-            << mp4 + damaged << timeLapse << atFive(17.74) << ""
-            << "The file ends early: ffmpeg read 17.7 s of 20.0 s ([h264] error while decoding MB 2 7, bytestream -5)";
-        QTest::newRow("one frame a second written at one, two frames short")
-            << mp4 + damaged << timeLapse << Lengths{{0, {StreamKind::Video, 18.0, 1.0}}} << ""
-            << "The file ends early: ffmpeg read 18.0 s of 20.0 s ([h264] error while decoding MB 2 7, bytestream -5)";
+        // A length the container states for the whole file only (ASF;
+        // Matroska without a length per track) is its longest stream's.
+        const QString asf = listing(
+            QStringLiteral("asf"),
+            QStringLiteral("  Stream #0:0: Video: wmv2 (WMV2 / 0x32564D57), yuv420p, 160x120, SAR 1:1 DAR 4:3, 25 fps, 25 tbr, 1k tbn\n"
+                           "  Stream #0:1: Audio: wmav2 (a[1][0][0] / 0x0161), 44100 Hz, mono, fltp, 128 kb/s\n"),
+            QStringLiteral("  Stream #0:0 -> #0:0 (wmv2 (native) -> h264 (libx264))\n"
+                           "  Stream #0:1 -> #0:1 (wmav2 (native) -> aac (native))\n"));
+        const auto wholeFile = [](double seconds, double frameSeconds = 0.04) { return StatedLengths{{}, seconds, frameSeconds}; };
+        const auto at25 = [&](double picture, double audio) {
+            return Lengths{{0, {StreamKind::Video, picture, 0.04}}, {1, sound(audio)}};
+        };
+        QTest::newRow("ASF, its sound shorter than the file, damaged packets")
+            << asf + QStringLiteral("[wmv2 @ 0x55c46f22db00] Error at MB: 82\n"
+                                    "[wmv2 @ 0x55c46f22db00] concealing 54 DC, 54 AC, 54 MV errors in P frame\n"
+                                    "in, put.asf: corrupt decoded frame in stream 0\n"
+                                    "[asf @ 0x55c46f226700] packet_obj_size -1197967036 invalid\n")
+            << wholeFile(8.046) << at25(8.04, 4.086) << "" << "";
+        const QString asfCut = QStringLiteral("the file holds 158 871 of the 317 743 bytes its header states");
+        QTest::newRow("ASF cut at half, ffmpeg silent") << asf << wholeFile(8.046) << at25(3.92, 3.948) << asfCut
+                                                        << refused(3.948, 8.046, asfCut);
+        QTest::newRow("whole file's length, the sound the longest") << mkv + endedPrematurely << wholeFile(10.0)
+                                                                    << at25(5.0, 9.8) << "" << "";
+        QTest::newRow("whole file's length, the video just inside")
+            << mkv + endedPrematurely << wholeFile(10.0) << at25(9.76, 5.0) << "" << "";
+        QTest::newRow("whole file's length, every stream just outside")
+            << mkv + endedPrematurely << wholeFile(10.0) << at25(9.74, 9.7) << ""
+            << "The file ends early: ffmpeg read 9.7 s of 10.0 s ([matroska,webm] File ended prematurely)";
+        QTest::newRow("whole file's length, every stream short, the longest named")
+            << mkv + endedPrematurely << wholeFile(10.0) << at25(5.0, 6.0) << ""
+            << "The file ends early: ffmpeg read 6.0 s of 10.0 s ([matroska,webm] File ended prematurely)";
+        // The video's frames count with the input's frame time.
+        QTest::newRow("whole file's length, 0.5 fps as MPEG-1, whole")
+            << mkv + damaged << wholeFile(24.0, 2.0) << lapse(22.0, 0.1849) << "" << "";
+        QTest::newRow("whole file's length, 0.5 fps kept, last frame lost")
+            << mkv + endedPrematurely << wholeFile(24.0, 2.0) << lapse(22.0, 2.0) << ""
+            << "The file ends early: ffmpeg read 22.0 s of 24.0 s ([matroska,webm] File ended prematurely)";
 
         // Read whole.
-        QTest::newRow("whole, damaged packets") << mp4 + damaged << out(10.0, 10.0) << out(10.0, 10.01) << "" << "";
+        QTest::newRow("whole, damaged packets") << mp4 + damaged << StatedLengths{out(10.0, 10.0)} << out(10.0, 10.01) << "" << "";
         // ffmpeg's last progress line trails the end by up to three frames.
         QTest::newRow("one frame a second, progress three frames behind")
-            << mp4 + damaged + progress("00:00:17.00") << Lengths{{0, video(20.0)}} << Lengths{{0, video(20.0)}} << "" << "";
-        QTest::newRow("short without an input error") << mp4 << out(4.0, 4.0) << out(1.84, 1.86) << "" << "";
-        QTest::newRow("no stated length (MPEG-TS)") << mp4 + partialFile << Lengths{} << out(1.84, 1.86) << "" << "";
-        QTest::newRow("output not measured") << mp4 + partialFile << out(4.0, 4.0) << Lengths{} << "" << "";
+            << mp4 + damaged + progress("00:00:17.00") << StatedLengths{Lengths{{0, video(20.0)}}} << Lengths{{0, video(20.0)}} << "" << "";
+        QTest::newRow("short without an input error") << mp4 << StatedLengths{out(4.0, 4.0)} << out(1.84, 1.86) << "" << "";
+        QTest::newRow("no stated length (MPEG-TS)") << mp4 + partialFile << StatedLengths{Lengths{}} << out(1.84, 1.86) << "" << "";
+        QTest::newRow("output not measured") << mp4 + partialFile << StatedLengths{out(4.0, 4.0)} << Lengths{} << "" << "";
         QTest::newRow("a longer sound track that is not exported")
             << listing(QStringLiteral("mov,mp4,m4a,3gp,3g2,mj2"),
                        videoAndSound + QStringLiteral("  Stream #0:2[0x3](eng): Audio: aac (LC), 44100 Hz, stereo, fltp, 128 kb/s\n"),
                        bothMapped)
                    + damaged
-            << Lengths{{0, video(10.0)}, {1, sound(10.0)}, {2, sound(30.0)}} << out(10.0, 10.0) << "" << "";
+            << StatedLengths{Lengths{{0, video(10.0)}, {1, sound(10.0)}, {2, sound(30.0)}}} << out(10.0, 10.0) << "" << "";
         QTest::newRow("the exported video is the second stream")
             << listing(QStringLiteral("mov,mp4,m4a,3gp,3g2,mj2"),
                        QStringLiteral("  Stream #0:0[0x1]: Video: h264 (avc1 / 0x31637661), yuv420p, 80x60, 25 fps\n"
                                       "  Stream #0:1[0x2]: Video: h264 (avc1 / 0x31637661), yuv420p, 160x120, 25 fps\n"),
                        QStringLiteral("  Stream #0:1 -> #0:0 (h264 (native) -> h264 (libx264))\n"))
                    + partialFile
-            << Lengths{{0, video(30.0)}, {1, video(10.0)}} << Lengths{{0, video(9.96)}} << "" << "";
+            << StatedLengths{Lengths{{0, video(30.0)}, {1, video(10.0)}}} << Lengths{{0, video(9.96)}} << "" << "";
         QTest::newRow("a cover picture before the video, no mapping listed")
             << listing(QStringLiteral("mov,mp4,m4a,3gp,3g2,mj2"),
                        QStringLiteral("  Stream #0:0[0x1]: Video: png (png / 0x20676E70), rgb24, 16x16, 90k tbr, 90k tbn (attached pic)\n"
                                       "  Stream #0:1[0x2]: Video: h264 (avc1 / 0x31637661), yuv420p, 160x120, 25 fps\n"),
                        QString())
                    + partialFile
-            << Lengths{{0, video(30.0)}, {1, video(10.0)}} << Lengths{{0, video(9.96)}} << "" << "";
+            << StatedLengths{Lengths{{0, video(30.0)}, {1, video(10.0)}}} << Lengths{{0, video(9.96)}} << "" << "";
         QTest::newRow("a stated length of another kind at the stream's index")
-            << mp4 + partialFile << Lengths{{0, sound(30.0)}, {1, video(10.0)}} << out(10.0, 10.0) << "" << "";
+            << mp4 + partialFile << StatedLengths{Lengths{{0, sound(30.0)}, {1, video(10.0)}}} << out(10.0, 10.0) << "" << "";
         // A file's own name is no word of ffmpeg's.
         QTest::newRow("a whole input named \"partial file\"")
             << listing(QStringLiteral("mov,mp4,m4a,3gp,3g2,mj2"), videoAndSound, bothMapped, QStringLiteral("partial file"))
                    + QStringLiteral("    title           : partial file, Packet corrupt\n")
-            << out(10.0, 10.0) << out(9.0, 9.0) << "" << "";
+            << StatedLengths{out(10.0, 10.0)} << out(9.0, 9.0) << "" << "";
     }
 
     void inputReadInPart()
     {
         QFETCH(QString, output);
-        QFETCH(StreamLengths, stated);
+        QFETCH(StatedLengths, stated);
         QFETCH(StreamLengths, written);
         QFETCH(QString, truncation);
         QFETCH(QString, reason);
         FfmpegOutput::Log log;
         log.append(output);
         log.close();
-        QCOMPARE(FfmpegOutput::inputReadInPart(log, StatedLengths{stated}, written, truncation), reason);
+        QCOMPARE(FfmpegOutput::inputReadInPart(log, stated, written, truncation), reason);
     }
 
     void conflicts_data()
