@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -445,9 +446,11 @@ private Q_SLOTS:
         // inside a packet, as a recording started and stopped at any time;
         // "damage": 300 bytes overwritten in place at 1/4, 1/2 and 3/4;
         // "dent N": 30 bytes overwritten at N; "join": itself followed by a
-        // copy whose timestamps start 30 s after its end.
+        // copy whose timestamps start 30 s after its end; "tagless": a
+        // Matroska file's per-track lengths (its "DURATION" tags) renamed
+        // away; "last-frame": cut where its last video frame's data starts.
         QTest::addColumn<QString>("change");
-        QTest::addColumn<QString>("format"); // the export's
+        QTest::addColumn<QString>("format"); // the export's extension
         QTest::addColumn<QString>("reason"); // a pattern; empty: exported
         const auto clip = [](int seconds) {
             return QStringList{"-f", "lavfi", "-i", QStringLiteral("testsrc=size=160x120:rate=25:duration=%1").arg(seconds),
@@ -598,6 +601,72 @@ private Q_SLOTS:
         QTest::newRow("Matroska with a damaged frame, cut: the cut is named")
             << "damaged cut.mkv" << clip(4) << "dent 0.5 cut 0.8" << "mp4"
             << "^The file ends early: ffmpeg read [23]\\.\\d s of 4\\.0 s \\(\\[matroska,webm\\] File ended prematurely\\)$";
+
+        // Whole files whose container states one length for all its streams,
+        // whose sound is shorter than its picture.
+        const QStringList shortSound{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=8", "-f", "lavfi",
+                                     "-i", "sine=duration=4"};
+        QTest::newRow("wmv whose sound is shorter, damaged")
+            << "short sound.wmv" << shortSound + QStringList{"-c:v", "wmv2", "-c:a", "wmav2"} << "damage" << "mp4" << "";
+        QTest::newRow("Matroska without a length per track, sound shorter, dented")
+            << "tagless.mkv"
+            << shortSound + QStringList{"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac"}
+            << "tagless dent 0.5" << "mp4" << "";
+        // A screen recording's last frame held 5 s: ffmpeg writes it as one
+        // frame's time, the sound goes on.
+        QTest::newRow("a held last frame, damaged")
+            << "held.mp4"
+            << QStringList{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=30", "-frames:v", "107", "-vf",
+                           "setpts='if(lt(N,106),N/30,8.5)/TB'", "-fps_mode", "vfr", "-c:v", "libx264", "-preset",
+                           "ultrafast", "-pix_fmt", "yuv420p", "-bf", "0", "%then", "-i", "%previous", "-frames:v",
+                           "106", "-c:v", "copy", "%then", "-i", "%previous", "-f", "lavfi", "-i", "sine=duration=8.5",
+                           "-c:v", "copy", "-c:a", "aac"}
+            << "damage" << "mp4" << "";
+        QTest::newRow("a time-lapse with sound, to FLV")
+            << "time-lapse sound.mp4"
+            << QStringList{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=1:duration=20", "-f", "lavfi", "-i",
+                           "sine=duration=20", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a",
+                           "aac"}
+            << "" << "flv" << "";
+
+        // Cut off, of the kinds whose cut ffmpeg reads in silence or whose
+        // length MediaInfo reads from where the file ends.
+        QTest::newRow("sound alone, M4A cut at 60 %")
+            << "cut.m4a" << QStringList{"-f", "lavfi", "-i", "sine=duration=20", "-c:a", "aac"} + frontIndex << "cut 0.6"
+            << "mp4" << "^The file ends early: ffmpeg read 1\\d\\.\\d s of 20\\.0 s \\(.*partial file\\)$";
+        const QStringList pictureAlone{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=10"};
+        const QString aviCutAt60 = QStringLiteral("^The file ends early: ffmpeg read 6\\.\\d s of 10\\.0 s \\(.+\\)$");
+        QTest::newRow("raw video AVI cut at 60 %")
+            << "raw.avi" << pictureAlone + QStringList{"-c:v", "rawvideo", "-pix_fmt", "yuv420p"} << "cut 0.6" << "mp4"
+            << aviCutAt60;
+        QTest::newRow("UtVideo AVI cut at 60 %")
+            << "utvideo.avi" << pictureAlone + QStringList{"-c:v", "utvideo"} << "cut 0.6" << "mp4" << aviCutAt60;
+        QTest::newRow("DNxHR MXF cut at 30 %")
+            << "dnxhr.mxf"
+            << QStringList{"-f", "lavfi", "-i", "testsrc=size=640x360:rate=25:duration=4", "-c:v", "dnxhd",
+                           "-profile:v", "dnxhr_lb", "-pix_fmt", "yuv422p"}
+            << "cut 0.3" << "mp4" << "^The file ends early: ffmpeg read [01]\\.\\d s of 4\\.0 s \\(.+\\)$";
+        QTest::newRow("the application's own FLV cut at 60 %")
+            << "own.flv"
+            << QStringList{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=12", "-f", "lavfi", "-i",
+                           "sine=duration=12", "-f", "flv", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
+                           "yuv420p", "-c:a", "libmp3lame", "-ar", "44100"}
+            << "cut 0.6" << "mp4" << "^The file ends early: ffmpeg read [67]\\.\\d s of 12\\.\\d s \\(.+\\)$";
+        // A time-lapse's lost last frame is lost time, also where ffmpeg
+        // writes another frame rate (MPEG-1).
+        const auto mjpeg = [](const char *rate, int seconds) -> QStringList {
+            return QStringList{"-f", "lavfi", "-i", QStringLiteral("testsrc=size=160x120:rate=%1:duration=%2").arg(rate).arg(seconds),
+                               "-c:v", "mjpeg", "-movflags", "+faststart"};
+        };
+        QTest::newRow("a frame every 2 s without its last frame")
+            << "time-lapse.mov" << mjpeg("1/2", 48) << "last-frame" << "mp4"
+            << "^The file ends early: ffmpeg read 46\\.\\d s of 48\\.0 s \\(.+\\)$";
+        QTest::newRow("a frame every 2 s without its last frame, to MPEG-1")
+            << "time-lapse.mov" << mjpeg("1/2", 48) << "last-frame" << "mpg"
+            << "^The file ends early: ffmpeg read 4\\d\\.\\d s of 48\\.0 s \\(.+\\)$";
+        QTest::newRow("a frame a second without its last frame")
+            << "time-lapse.mov" << mjpeg("1", 30) << "last-frame" << "mp4"
+            << "^The file ends early: ffmpeg read 29\\.\\d s of 30\\.0 s \\(.+\\)$";
     }
 
     void inputsReadInPart()
@@ -621,7 +690,20 @@ private Q_SLOTS:
             making.replace(making.indexOf(QLatin1String("%subtitle")), cue);
         }
         QString error;
-        QVERIFY2(Fixtures::runFfmpeg(making + QStringList{input}, &error), qPrintable(error));
+        // Commands one after the other ("%then"), each but the last writing a
+        // file that the next one reads as "%previous".
+        QString previous;
+        for (qsizetype step = 0; !making.isEmpty(); ++step) {
+            const qsizetype then = making.indexOf(QLatin1String("%then"));
+            QStringList command = making.mid(0, then);
+            making = then < 0 ? QStringList() : making.mid(then + 1);
+            command.replaceInStrings(QStringLiteral("%previous"), previous);
+            const QString written = making.isEmpty()
+                ? input
+                : QDir(files.path()).filePath(QStringLiteral("step %1.%2").arg(step).arg(QFileInfo(source).suffix()));
+            QVERIFY2(Fixtures::runFfmpeg(command + QStringList{written}, &error), qPrintable(error));
+            previous = written;
+        }
         QByteArray bytes = TestFiles::bytes(input);
         // The changes, one after the other.
         const QStringList steps = change.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -646,6 +728,17 @@ private Q_SLOTS:
                     bytes.replace(at, 300, QByteArray(300, char(0xA5)));
             } else if (step == QLatin1String("dent")) {
                 bytes.replace(qsizetype(double(bytes.size()) * share()), 30, QByteArray(30, char(0xA5)));
+            } else if (step == QLatin1String("tagless")) {
+                QVERIFY(bytes.count("DURATION") > 0);
+                bytes.replace("DURATION", "DURATIOX");
+            } else if (step == QLatin1String("last-frame")) {
+                QProcess probe;
+                probe.start(Fixtures::ffprobeExecutable(), {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                                            "packet=pos", "-of", "csv=p=0", input});
+                QVERIFY(probe.waitForFinished(60000));
+                const QList<QByteArray> starts = probe.readAllStandardOutput().trimmed().split('\n');
+                QVERIFY(starts.size() > 2);
+                bytes.truncate(starts.last().trimmed().toLongLong());
             } else if (step == QLatin1String("join")) {
                 const QString later = QDir(files.path()).filePath(QStringLiteral("later.ts"));
                 QVERIFY(Fixtures::runFfmpeg({"-i", input, "-c", "copy", "-output_ts_offset", "40", later}, &error));
@@ -656,9 +749,10 @@ private Q_SLOTS:
         }
         QVERIFY(TestFiles::write(input, bytes));
 
-        const qint64 option = format == QLatin1String("mkv") ? ExportOptionMkv
-            : format == QLatin1String("mpg")                 ? ExportOptionMpg
-                                                             : ExportOptionMp4;
+        const auto row = std::find_if(ExportOptions::rows().cbegin(), ExportOptions::rows().cend(),
+                                      [&](const ExportOptions::Row &row) { return row.extension == format; });
+        QVERIFY(row != ExportOptions::rows().cend());
+        const qint64 option = row->option;
         const QStringList arguments = ArrayExtensions::argumentsForAvailableEncoders(
                                           ArrayExtensions::argumentsFromExportOption(option), {QStringLiteral("aac")})
             + QStringList{"-vf", "format=yuv420p"};
