@@ -309,7 +309,7 @@ void ExportBatch::processFinished()
     } else if (task->exitStatus() == QProcess::CrashExit) {
         error = tr("ffmpeg stopped unexpectedly.");
     } else if (task->exitCode() != 0) {
-        error = FfmpegOutput::failureReason(m_log);
+        error = FfmpegOutput::failureReason(m_log, job.item->truncation());
         if (error.isEmpty())
             error = tr("ffmpeg ended with exit status %1.").arg(task->exitCode());
     } else {

@@ -51,6 +51,7 @@ StatedLengths lengthsIn(const MediaInfoWrapper &mediaInfo, RQObject::StreamKeys 
     const QString format = mediaInfo.getGeneralInfo(0, QStringLiteral("Format")).value_or(QString()).trimmed();
     const bool mpeg4 = format == QLatin1String("MPEG-4");
     const bool avi = format == QLatin1String("AVI");
+    const bool onlyStream = streamCount(mediaInfo, "VideoCount") + streamCount(mediaInfo, "AudioCount") == 1;
     int order = 0;
     for (const StreamKind kind : {StreamKind::Video, StreamKind::Audio}) {
         const bool video = kind == StreamKind::Video;
@@ -62,9 +63,13 @@ StatedLengths lengthsIn(const MediaInfoWrapper &mediaInfo, RQObject::StreamKeys 
             const auto number = [&](const QString &parameter) { return numberFrom(info(parameter)).value_or(0.0); };
             // An AVI's stream without a StreamOrder (raw video) has its
             // index in the file as its ID; elsewhere an ID is a track number.
+            // A file's only stream (an MXF of one picture) is given none
+            // either: it is the first.
             QString indexText = info(QStringLiteral("StreamOrder")).value_or(QString());
             if (indexText.isEmpty() && avi)
                 indexText = info(QStringLiteral("ID")).value_or(QString());
+            if (indexText.isEmpty() && onlyStream)
+                indexText = QStringLiteral("0");
             bool ok = true;
             const int index = keys == StreamKeys::InOrder ? order++ : indexText.toInt(&ok);
             if (keys == StreamKeys::IndexInFile

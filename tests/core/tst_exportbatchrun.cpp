@@ -473,9 +473,11 @@ private Q_SLOTS:
                            "sine=duration=10", "-c:v", "mpeg4", "-c:a", "libmp3lame"}
             << "cut 0.5" << "mp4"
             << "^The file ends early: ffmpeg read [45]\\.\\d s of 10\\.0 s \\(the file holds .+ bytes its AVI header states\\)$";
-        QTest::newRow("mp4 whose index was never written") << "no index.mp4" << clip(4) << "cut 0.5" << "mp4"
-                                                           << "^The file is incomplete: its index was never written "
-                                                              "\\(\\[mov,mp4,m4a,3gp,3g2,mj2\\] moov atom not found\\)$";
+        // ffmpeg fails; the cut that its structure tells comes first.
+        QTest::newRow("mp4 cut off before its index") << "no index.mp4" << clip(4) << "cut 0.5" << "mp4"
+                                                      << "^The file ends early \\(the file holds [0-9\u00a0]+ of the "
+                                                         "[0-9\u00a0]+ bytes its media data states\\): "
+                                                         "\\[mov,mp4,m4a,3gp,3g2,mj2\\] moov atom not found$";
         QTest::newRow("whole") << "whole.mp4" << clip(4) << "" << "mp4" << "";
         QTest::newRow("cut-off MPEG-TS: its length is what can be read") << "cut.ts" << clip(4) << "cut 0.5" << "mp4" << "";
         QTest::newRow("MPEG-TS recordings joined, 30 s apart") << "joined.ts" << clip(10) << "join" << "mp4" << "";

@@ -377,7 +377,13 @@ private Q_SLOTS:
                                             << 4.04 << false << false;
         const QStringList mxf{"-i", "%clip", "-c:v", "mpeg2video", "-c:a", "pcm_s16le", "-ar", "48000"};
         QTest::newRow("MXF") << "stated.mxf" << mxf << "" << 1.0 << both << 0.0 << true << false;
-        QTest::newRow("MXF cut at 90 %") << "stated-cut.mxf" << mxf << "" << 0.9 << both << 0.0 << true << false;
+        QTest::newRow("MXF cut at 90 %") << "stated-cut.mxf" << mxf << "" << 0.9 << both << 0.0 << true << true;
+        // A file's only stream has no StreamOrder.
+        QTest::newRow("MXF of one DNxHR picture, cut at 30 %")
+            << "stated-dnxhr.mxf"
+            << QStringList{"-f", "lavfi", "-i", "testsrc=size=320x180:rate=25:duration=4", "-c:v", "dnxhd", "-profile:v",
+                           "dnxhr_lb", "-pix_fmt", "yuv422p"}
+            << "" << 0.3 << Lengths{{0, {StreamKind::Video, 4.0}}} << 0.0 << true << true;
         // The analysis measures an FLV's streams, as long as a cut copy
         // is; its script data states how long it was written.
         QTest::newRow("FLV") << "stated.flv" << copy << "" << 1.0 << Lengths{} << 4.05 << true << false;
