@@ -5,6 +5,7 @@
 #include "mediainfo/MediaInfoWrapper.h"
 #include "platform/FfmpegEncoders.h"
 #include "platform/FileStamp.h"
+#include "platform/MovieProbe.h"
 #include "platform/PathExtensions.h"
 
 #include <QDateTime>
@@ -332,8 +333,18 @@ void ExportBatch::measureOutput()
     handToWorker([path] {
         MediaInfoWrapper mediaInfo;
         StreamLengths written;
-        if (mediaInfo.open(path) == 1)
+        if (mediaInfo.open(path) == 1) {
             written = RQObject::streamLengthsIn(mediaInfo, RQObject::StreamKeys::InOrder);
+            // An MPEG-PS (MPEG-1) holds few timestamps: the analysis may take
+            // a whole file for seconds shorter than it is. Its packets tell.
+            if (mediaInfo.getGeneralInfo(0, QStringLiteral("Format")).value_or(QString()) == QLatin1String("MPEG-PS")) {
+                written.clear();
+                for (const MovieProbe::Span &span : MovieProbe::packetSpans(path)) {
+                    written.insert(int(written.size()), {span.video ? StreamKind::Video : StreamKind::Audio, span.seconds,
+                                                         span.frameSeconds});
+                }
+            }
+        }
         mediaInfo.close();
         return written;
     }, &ExportBatch::outputMeasured);

@@ -431,10 +431,6 @@ bool worthMeasuring(const Log &log, const StatedLengths &stated, const QString &
 
 namespace {
 
-// The frames at the end of an MPEG-PS that a measure from its timestamps
-// leaves out, at most, as measured on time-lapses written as MPEG-1.
-constexpr double FramesPastLastTimestamp = 5.0;
-
 // How much shorter than the input states a stream may come out, from the
 // time of one of the input's and of the output's video frames (0 when not
 // known), as inputReadInPart tells.
@@ -446,7 +442,7 @@ double allowedShortfall(StreamKind kind, double inputFrame, double outputFrame)
         return ShortfallAllowed + inputFrame;
     if (std::abs(outputFrame - inputFrame) <= inputFrame / 1000)
         return ShortfallAllowed;
-    return ShortfallAllowed + std::max(inputFrame, FramesPastLastTimestamp * outputFrame);
+    return ShortfallAllowed + outputFrame;
 }
 
 } // namespace

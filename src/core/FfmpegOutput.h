@@ -126,11 +126,9 @@ QString readInPartEvidence(const Log &log, const QString &truncation);
 // the whole file only (stated.wholeFile, its longest stream's) against the
 // longest stream written. Clearly: by more than ShortfallAllowed, and for a
 // video written at another frame rate (MPEG-1 writes a time-lapse at 5 fps)
-// by more than one input frame, or five output frames where those last
-// longer: ffmpeg writes the last frame for one output frame only, and
-// MPEG-PS, measured from its timestamps, leaves out the frames after the
-// last (one input frame when the output's rate is not known). A time-lapse
-// missing its last frame thus fails below 4 fps at its own rate, from 1 fps
+// by more than one output frame, which ffmpeg ends its last frame early by
+// (one input frame when the output's rate is not known). A time-lapse
+// missing its last frame thus fails below 4 fps at its own rate, from 2 fps
 // down as MPEG-1. stated is empty for inputs whose length is only
 // measured (MPEG-TS, MPEG-PS). Inputs with a few damaged packets, or whose
 // unexported streams run longer than their own stated lengths, are whole.

@@ -80,6 +80,20 @@ std::int64_t lastPictureTime(AVFormatContext *context, int video)
     return last;
 }
 
+// Opens the file at path and reads what its streams are; false when it
+// cannot.
+bool openFormat(const QString &path, FormatContext &format)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile() || !info.isReadable())
+        return false;
+    // An absolute path starts with '/', which libavformat never reads as the
+    // name of a protocol, whatever colons the file name holds.
+    const QByteArray name = QFile::encodeName(info.absoluteFilePath());
+    return avformat_open_input(&format.context, name.constData(), nullptr, nullptr) >= 0
+        && avformat_find_stream_info(format.context, nullptr) >= 0;
+}
+
 } // namespace
 
 int MovieProbe::rotationFromDisplayAngle(double counterClockwiseDegrees)
@@ -90,19 +104,64 @@ int MovieProbe::rotationFromDisplayAngle(double counterClockwiseDegrees)
     return int(((quarter % 4) + 4) % 4) * 90;
 }
 
+QList<MovieProbe::Span> MovieProbe::packetSpans(const QString &path)
+{
+    FormatContext format;
+    if (!openFormat(path, format))
+        return {};
+    struct Times
+    {
+        std::int64_t first = AV_NOPTS_VALUE;
+        std::int64_t end = AV_NOPTS_VALUE;
+    };
+    QList<Times> times(qsizetype(format.context->nb_streams));
+    AVPacket *packet = av_packet_alloc();
+    if (!packet)
+        return {};
+    while (av_read_frame(format.context, packet) >= 0) {
+        const std::int64_t time = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+        if (time != AV_NOPTS_VALUE && packet->stream_index >= 0 && packet->stream_index < times.size()) {
+            Times &stream = times[packet->stream_index];
+            const std::int64_t end = time + std::max<std::int64_t>(0, packet->duration);
+            if (stream.first == AV_NOPTS_VALUE || time < stream.first)
+                stream.first = time;
+            if (stream.end == AV_NOPTS_VALUE || end > stream.end)
+                stream.end = end;
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+
+    QList<Span> spans;
+    for (unsigned index = 0; index < format.context->nb_streams; ++index) {
+        const AVStream *stream = format.context->streams[index];
+        const AVMediaType type = stream->codecpar->codec_type;
+        if ((type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) || (stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            continue;
+        const Times &time = times.at(index);
+        if (time.first == AV_NOPTS_VALUE)
+            continue;
+        Span span;
+        span.video = type == AVMEDIA_TYPE_VIDEO;
+        span.seconds = double(time.end - time.first) * av_q2d(stream->time_base);
+        if (span.video) {
+            double rate = rationalValue(stream->avg_frame_rate);
+            if (rate <= 0.0 || rate > 1000.0)
+                rate = rationalValue(stream->r_frame_rate);
+            span.frameSeconds = rate > 0.0 && rate <= 1000.0 ? 1.0 / rate : 0.0;
+            // A packet without a duration of its own still shows a frame.
+            if (time.end == time.first || span.seconds <= 0.0)
+                span.seconds = span.frameSeconds;
+        }
+        spans << span;
+    }
+    return spans;
+}
+
 std::optional<MovieProbe> MovieProbe::probeFile(const QString &path)
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile() || !info.isReadable())
-        return std::nullopt;
-    // An absolute path starts with '/', which libavformat never reads as the
-    // name of a protocol, whatever colons the file name holds.
-    const QByteArray name = QFile::encodeName(info.absoluteFilePath());
-
     FormatContext format;
-    if (avformat_open_input(&format.context, name.constData(), nullptr, nullptr) < 0)
-        return std::nullopt;
-    if (avformat_find_stream_info(format.context, nullptr) < 0)
+    if (!openFormat(path, format))
         return std::nullopt;
 
     MovieProbe probe;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QSize>
 #include <QString>
 
@@ -32,6 +33,20 @@ struct MovieProbe
     // The probe of the file at path, or none when it does not open as a movie
     // (no audio or video stream).
     static std::optional<MovieProbe> probeFile(const QString &path);
+
+    // How long each audio and video stream of a file lasts by its packets'
+    // times, in the file's order: from its first packet's decoding time to
+    // the end of its last (a video's last frame lasting one frame of its
+    // rate). For a container measured from its timestamps that holds few of
+    // them (MPEG-PS), whose length an analysis may misjudge by seconds.
+    // Reads every packet; empty when the file does not open.
+    struct Span
+    {
+        bool video = false;
+        double seconds = 0.0;
+        double frameSeconds = 0.0; // a video's, 0 when not known
+    };
+    static QList<Span> packetSpans(const QString &path);
 
     // A clockwise rotation in degrees from a display matrix angle (counter-
     // clockwise, any range), rounded to a quarter turn.

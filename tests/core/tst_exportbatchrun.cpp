@@ -624,6 +624,14 @@ private Q_SLOTS:
                            "106", "-c:v", "copy", "%then", "-i", "%previous", "-f", "lavfi", "-i", "sine=duration=8.5",
                            "-c:v", "copy", "-c:a", "aac"}
             << "damage" << "mp4" << "";
+        // An MPEG-PS holds few timestamps: MediaInfo takes a still
+        // picture's for 22 s of 24.
+        QTest::newRow("a still picture with sound, damaged, to MPEG-1")
+            << "still.mp4"
+            << QStringList{"-f", "lavfi", "-i", "color=c=gray:size=320x240:rate=10:duration=24", "-f", "lavfi", "-i",
+                           "sine=duration=24", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a",
+                           "aac"} + frontIndex
+            << "damage" << "mpg" << "";
         QTest::newRow("a time-lapse with sound, to FLV")
             << "time-lapse sound.mp4"
             << QStringList{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=1:duration=20", "-f", "lavfi", "-i",

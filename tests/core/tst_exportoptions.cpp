@@ -613,8 +613,7 @@ private Q_SLOTS:
         // A video's frames: measured on time-lapses of 24 s (an MJPEG MOV cut
         // just before its last frame's data, where ffmpeg says nothing and the
         // structure tells the cut; damaged ones read whole), written as MOV,
-        // which keeps the frame rate, and as MPEG-1, which writes 0.5 to
-        // 4 frames a second at 5 and is measured from its timestamps.
+        // which keeps the frame rate, and as MPEG-1, which does not.
         const QString mjpegMov = listing(
             QStringLiteral("mov,mp4,m4a,3gp,3g2,mj2"),
             QStringLiteral("  Stream #0:0[0x1]: Video: mjpeg (Baseline) (jpeg / 0x6765706A), yuvj420p(pc, bt470bg/unknown/unknown, progressive), 160x120 [SAR 1:1 DAR 4:3], 16 kb/s, 0.50 fps, 0.50 tbr, 16384 tbn (default)\n"),
@@ -644,35 +643,32 @@ private Q_SLOTS:
         // A frame of 4 fps lasts no longer than the margin: not told apart.
         QTest::newRow("4 fps kept, last frame lost") << mjpegMov << StatedLengths{lapse(24.0, 0.25)} << lapse(23.75, 0.25)
                                                      << mdatCut << "";
-        // Written as MPEG-1 (the output's frame time as measured, from its
-        // frames over its measured length): whole files come out up to one
-        // input frame short, or five output frames where they last longer.
-        QTest::newRow("0.5 fps as MPEG-1, whole") << mp4 + damaged << StatedLengths{lapse(24.0, 2.0)} << lapse(22.0, 0.1849)
+        // Written as MPEG-1, which writes 0.25 to 6 frames a second at 5,
+        // measured from its packets' times: a whole file comes out up to one
+        // output frame short (ffmpeg ends the last frame one output frame
+        // early), 0.3 s at most, the time of the sound beside it.
+        QTest::newRow("0.5 fps as MPEG-1, whole") << mp4 + damaged << StatedLengths{lapse(24.0, 2.0)} << lapse(23.8, 0.2)
                                                   << "" << "";
         QTest::newRow("0.5 fps as MPEG-1, last frame lost") << mjpegMov << StatedLengths{lapse(24.0, 2.0)}
-                                                            << lapse(20.0, 0.1835) << mdatCut << refused(20.0, 24.0, mdatCut);
+                                                            << lapse(21.8, 0.2) << mdatCut << refused(21.8, 24.0, mdatCut);
         QTest::newRow("0.5 fps as MPEG-1, 48 s, last frame lost") << mjpegMov << StatedLengths{lapse(48.0, 2.0)}
-                                                                  << lapse(44.2, 0.1900) << mdatCut << refused(44.2, 48.0, mdatCut);
-        QTest::newRow("1 fps as MPEG-1, whole") << mp4 + damaged << StatedLengths{lapse(24.0, 1.0)} << lapse(23.0, 0.1933)
+                                                                  << lapse(45.8, 0.2) << mdatCut << refused(45.8, 48.0, mdatCut);
+        QTest::newRow("1 fps as MPEG-1, whole") << mp4 + damaged << StatedLengths{lapse(24.0, 1.0)} << lapse(23.8, 0.2)
                                                 << "" << "";
-        QTest::newRow("1 fps as MPEG-1, last frame lost") << mjpegMov << StatedLengths{lapse(24.0, 1.0)} << lapse(22.0, 0.1930)
-                                                          << mdatCut << refused(22.0, 24.0, mdatCut);
-        QTest::newRow("2 fps as MPEG-1, whole") << mp4 + damaged << StatedLengths{lapse(24.0, 0.5)} << lapse(23.0, 0.1917)
-                                                << "" << "";
-        // As short as a whole file: not told apart.
+        QTest::newRow("1 fps as MPEG-1, last frame lost") << mjpegMov << StatedLengths{lapse(24.0, 1.0)} << lapse(22.8, 0.2)
+                                                          << mdatCut << refused(22.8, 24.0, mdatCut);
+        QTest::newRow("2 fps AVI with sound as MPEG-1, whole") << mp4 + damaged << StatedLengths{lapse(24.5, 0.5)}
+                                                               << lapse(24.2, 0.2) << "" << "";
         QTest::newRow("2 fps as MPEG-1, last frame lost") << mjpegMov << StatedLengths{lapse(24.0, 0.5)}
-                                                          << lapse(23.0, 0.1983) << mdatCut << "";
-        QTest::newRow("4 fps as MPEG-1, whole") << mp4 + damaged << StatedLengths{lapse(24.0, 0.25)} << lapse(23.4, 0.195)
-                                                << "" << "";
-        // The edges: one input frame (1 fps), or five output frames (2 fps).
+                                                          << lapse(23.2, 0.2) << mdatCut << refused(23.2, 24.0, mdatCut);
+        // A frame of 3 fps lasts little more than the margin: not told apart.
+        QTest::newRow("3 fps as MPEG-1, last frame lost") << mjpegMov << StatedLengths{lapse(24.0, 1.0 / 3)}
+                                                          << lapse(23.6, 0.2) << mdatCut << "";
+        // The edges: the margin and one output frame.
         QTest::newRow("1 fps written at 5, just inside") << mp4 + damaged << StatedLengths{lapse(24.0, 1.0)}
-                                                         << lapse(22.76, 0.2) << "" << "";
+                                                         << lapse(23.56, 0.2) << "" << "";
         QTest::newRow("1 fps written at 5, just outside") << mp4 + damaged << StatedLengths{lapse(24.0, 1.0)}
-                                                          << lapse(22.74, 0.2) << "" << refused(22.74, 24.0, decodingError);
-        QTest::newRow("2 fps written at 5, just inside") << mp4 + damaged << StatedLengths{lapse(24.0, 0.5)}
-                                                         << lapse(22.76, 0.2) << "" << "";
-        QTest::newRow("2 fps written at 5, just outside") << mp4 + damaged << StatedLengths{lapse(24.0, 0.5)}
-                                                          << lapse(22.74, 0.2) << "" << refused(22.74, 24.0, decodingError);
+                                                          << lapse(23.54, 0.2) << "" << refused(23.54, 24.0, decodingError);
         // The output's frame rate not measured: one input frame.
         QTest::newRow("1 fps, the output's rate unknown, just inside") << mp4 + damaged << StatedLengths{lapse(24.0, 1.0)}
                                                                        << lapse(22.76, 0.0) << "" << "";
@@ -712,7 +708,7 @@ private Q_SLOTS:
             << "The file ends early: ffmpeg read 6.0 s of 10.0 s ([matroska,webm] File ended prematurely)";
         // The video's frames count with the input's frame time.
         QTest::newRow("whole file's length, 0.5 fps as MPEG-1, whole")
-            << mkv + damaged << wholeFile(24.0, 2.0) << lapse(22.0, 0.1849) << "" << "";
+            << mkv + damaged << wholeFile(24.0, 2.0) << lapse(23.8, 0.2) << "" << "";
         QTest::newRow("whole file's length, 0.5 fps kept, last frame lost")
             << mkv + endedPrematurely << wholeFile(24.0, 2.0) << lapse(22.0, 2.0) << ""
             << "The file ends early: ffmpeg read 22.0 s of 24.0 s ([matroska,webm] File ended prematurely)";
