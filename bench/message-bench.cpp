@@ -8,6 +8,7 @@
 //   message-bench [--runs N] COUNT...
 
 #include "BenchApplication.h"
+#include "EventLoopStall.h"
 
 #include "platform/MessageSheet.h"
 #include "platform/ProcessLocale.h"
@@ -118,22 +119,9 @@ struct Run
 // The longest the event loop goes without serving a timer, over that time.
 double longestStall(int forMs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = clock.nsecsElapsed();
-    qint64 longest = 0;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    tick.start(1);
     QEventLoop loop;
     QTimer::singleShot(forMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return double(longest) / 1e6;
+    return longestStall(loop);
 }
 
 Run measure(QMainWindow &window, int count)

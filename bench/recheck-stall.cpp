@@ -16,6 +16,8 @@
 //           idle: longest stall 2.0 ms  unchanged: longest stall 1.1 ms, batch 3.4 ms
 // Exits 2 on bad arguments or a batch that did not export its item.
 
+#include "EventLoopStall.h"
+
 #include "core/ExportBatch.h"
 #include "mediainfo/MediaInfoWrapper.h"
 
@@ -42,28 +44,13 @@ struct Run
     bool exported = false;
 };
 
-// The longest gap between the ticks of a 1 ms timer while the event loop
-// runs from start() until finished is emitted.
+// The longest stall from start() until finished is emitted.
 template<typename Sender, typename Signal>
 double longestStall(const Sender *sender, Signal finished, const std::function<void()> &start)
 {
-    QElapsedTimer clock;
     QEventLoop loop;
     QObject::connect(sender, finished, &loop, &QEventLoop::quit);
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    tick.start(1);
-    clock.start();
-    start();
-    loop.exec();
-    return double(std::max(longest, clock.nsecsElapsed() - last)) / 1e6;
+    return longestStall(loop, start);
 }
 
 // One batch of the item to outDir.
