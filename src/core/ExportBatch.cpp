@@ -335,9 +335,13 @@ void ExportBatch::measureOutput()
         StreamLengths written;
         if (mediaInfo.open(path) == 1) {
             written = RQObject::streamLengthsIn(mediaInfo, RQObject::StreamKeys::InOrder);
-            // An MPEG-PS (MPEG-1) holds few timestamps: the analysis may take
-            // a whole file for seconds shorter than it is. Its packets tell.
-            if (mediaInfo.getGeneralInfo(0, QStringLiteral("Format")).value_or(QString()) == QLatin1String("MPEG-PS")) {
+            // The analysis may take a whole MPEG-PS (MPEG-1), which holds few
+            // timestamps, for seconds shorter than it is; it gives each of an
+            // ASF file's streams the file's length, and an FLV's sound its
+            // start's delay. Their packets tell.
+            static const QStringList measuredByPackets{QStringLiteral("MPEG-PS"), QStringLiteral("Windows Media"),
+                                                       QStringLiteral("Flash Video")};
+            if (measuredByPackets.contains(mediaInfo.getGeneralInfo(0, QStringLiteral("Format")).value_or(QString()))) {
                 written.clear();
                 for (const MovieProbe::Span &span : MovieProbe::packetSpans(path)) {
                     written.insert(int(written.size()), {span.video ? StreamKind::Video : StreamKind::Audio, span.seconds,

@@ -115,6 +115,9 @@ constexpr InputErrorWording InputErrorWordings[] = {
     {QLatin1StringView("PES packet size mismatch"), false},
     {QLatin1StringView("Truncating packet"), false},
     {QLatin1StringView("broken or empty index"), false}, // an MXF whose index at its end is gone
+    // A Matroska element whose size runs past its parent's: what it states
+    // is skipped, the rest of a cluster with it.
+    {QLatin1StringView("exceeds containing master element"), false},
     {QLatin1StringView("error while decoding"), false},
 };
 

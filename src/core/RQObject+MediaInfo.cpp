@@ -72,10 +72,13 @@ StatedLengths lengthsIn(const MediaInfoWrapper &mediaInfo, RQObject::StreamKeys 
                 indexText = QStringLiteral("0");
             bool ok = true;
             const int index = keys == StreamKeys::InOrder ? order++ : indexText.toInt(&ok);
+            // A stream given no length at all (the picture of a cut ASF file
+            // at a few frames a second) has its file's, as above.
+            const double whole = numberFrom(mediaInfo.getGeneralInfo(0, QStringLiteral("Duration"))).value_or(0.0);
+            const std::optional<double> own = numberFrom(info(QStringLiteral("Duration")));
             if (keys == StreamKeys::IndexInFile
-                && info(QStringLiteral("Duration_Source")).value_or(QString()) == QLatin1String("General_Duration")) {
-                const auto whole = numberFrom(mediaInfo.getGeneralInfo(0, QStringLiteral("Duration")));
-                lengths.wholeFile = whole.value_or(0.0) / 1000.0;
+                && (!own || info(QStringLiteral("Duration_Source")).value_or(QString()) == QLatin1String("General_Duration"))) {
+                lengths.wholeFile = whole / 1000.0;
                 continue;
             }
             // An MP4's track lasts as its edit list says, which may leave
@@ -85,7 +88,7 @@ StatedLengths lengthsIn(const MediaInfoWrapper &mediaInfo, RQObject::StreamKeys 
             // Delay) is no part of it either, nor the time by which the
             // last frame is held longer than the others: a copy shows that
             // frame for a frame's time.
-            double duration = number(QStringLiteral("Duration"));
+            double duration = own.value_or(whole);
             const double media = mpeg4 ? number(QStringLiteral("Source_Duration")) : 0.0;
             if (media > 0)
                 duration = std::min(duration, media);

@@ -109,12 +109,27 @@ QList<MovieProbe::Span> MovieProbe::packetSpans(const QString &path)
     FormatContext format;
     if (!openFormat(path, format))
         return {};
+    // A video's frame time, from its rate; 0 for other streams.
+    const auto frameSeconds = [](const AVStream *stream) {
+        if (stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
+            return 0.0;
+        double rate = rationalValue(stream->avg_frame_rate);
+        if (rate <= 0.0 || rate > 1000.0)
+            rate = rationalValue(stream->r_frame_rate);
+        return rate > 0.0 && rate <= 1000.0 ? 1.0 / rate : 0.0;
+    };
     struct Times
     {
         std::int64_t first = AV_NOPTS_VALUE;
         std::int64_t end = AV_NOPTS_VALUE;
+        std::int64_t frame = 0; // in the stream's time base
     };
     QList<Times> times(qsizetype(format.context->nb_streams));
+    for (unsigned index = 0; index < format.context->nb_streams; ++index) {
+        const AVStream *stream = format.context->streams[index];
+        if (stream->time_base.num > 0 && stream->time_base.den > 0)
+            times[index].frame = std::llround(frameSeconds(stream) / av_q2d(stream->time_base));
+    }
     AVPacket *packet = av_packet_alloc();
     if (!packet)
         return {};
@@ -122,7 +137,9 @@ QList<MovieProbe::Span> MovieProbe::packetSpans(const QString &path)
         const std::int64_t time = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
         if (time != AV_NOPTS_VALUE && packet->stream_index >= 0 && packet->stream_index < times.size()) {
             Times &stream = times[packet->stream_index];
-            const std::int64_t end = time + std::max<std::int64_t>(0, packet->duration);
+            // A video packet without a duration of its own (ASF) still
+            // shows a frame.
+            const std::int64_t end = time + (packet->duration > 0 ? packet->duration : stream.frame);
             if (stream.first == AV_NOPTS_VALUE || time < stream.first)
                 stream.first = time;
             if (stream.end == AV_NOPTS_VALUE || end > stream.end)
@@ -144,15 +161,7 @@ QList<MovieProbe::Span> MovieProbe::packetSpans(const QString &path)
         Span span;
         span.video = type == AVMEDIA_TYPE_VIDEO;
         span.seconds = double(time.end - time.first) * av_q2d(stream->time_base);
-        if (span.video) {
-            double rate = rationalValue(stream->avg_frame_rate);
-            if (rate <= 0.0 || rate > 1000.0)
-                rate = rationalValue(stream->r_frame_rate);
-            span.frameSeconds = rate > 0.0 && rate <= 1000.0 ? 1.0 / rate : 0.0;
-            // A packet without a duration of its own still shows a frame.
-            if (time.end == time.first || span.seconds <= 0.0)
-                span.seconds = span.frameSeconds;
-        }
+        span.frameSeconds = frameSeconds(stream);
         spans << span;
     }
     return spans;

@@ -37,8 +37,10 @@ struct MovieProbe
     // How long each audio and video stream of a file lasts by its packets'
     // times, in the file's order: from its first packet's decoding time to
     // the end of its last (a video's last frame lasting one frame of its
-    // rate). For a container measured from its timestamps that holds few of
-    // them (MPEG-PS), whose length an analysis may misjudge by seconds.
+    // rate when the packet does not say). For containers whose streams an
+    // analysis measures by the whole file or from their timestamps' start
+    // (ASF, FLV), or that hold few timestamps (MPEG-PS), whose lengths it
+    // may misjudge by seconds.
     // Reads every packet; empty when the file does not open.
     struct Span
     {

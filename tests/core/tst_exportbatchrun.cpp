@@ -498,6 +498,11 @@ private Q_SLOTS:
             << subtitled
             << "damage"
             << "mp4" << "^The file ends early: ffmpeg read 7\\.\\d s of 10\\.0 s \\(.+\\)$";
+        QTest::newRow("mkv whose last seconds of picture are lost to damage, to WMV")
+            << "lost end.mkv"
+            << subtitled
+            << "damage"
+            << "wmv" << "^The file ends early: ffmpeg read 7\\.\\d s of 10\\.0 s \\(.+\\)$";
         QTest::newRow("variable frame rate")
             << "vfr.mkv"
             << QStringList{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=4", "-vf",
@@ -567,6 +572,14 @@ private Q_SLOTS:
         const QStringList mxf{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=10", "-f", "lavfi", "-i",
                               "sine=duration=10", "-c:v", "mpeg2video", "-c:a", "pcm_s16le", "-ar", "48000"};
         QTest::newRow("wmv, damaged") << "damaged.wmv" << wmv << "damage" << "mp4" << "";
+        // Damage that skips the most of a slow WebM's picture: ffmpeg says
+        // only that the clusters' sizes run past their parents'.
+        QTest::newRow("WebM of two frames a second whose picture is lost to damage")
+            << "damaged.webm"
+            << QStringList{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=2:duration=20", "-f", "lavfi", "-i",
+                           "sine=duration=20", "-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-b:v",
+                           "200k", "-c:a", "libopus"}
+            << "damage" << "mp4" << "^The file ends early: ffmpeg read 1\\d\\.\\d s of 20\\.0 s \\(.+exceeds containing master element.+\\)$";
         QTest::newRow("mxf, damaged") << "damaged.mxf" << mxf << "damage" << "mp4" << "";
 
         // Cut off.
@@ -674,6 +687,24 @@ private Q_SLOTS:
         QTest::newRow("a frame every 2 s without its last frame, to MPEG-1")
             << "time-lapse.mov" << mjpeg("1/2", 48) << "last-frame" << "mpg"
             << "^The file ends early: ffmpeg read 4\\d\\.\\d s of 48\\.0 s \\(.+\\)$";
+        // The sound of a time-lapse cut at 97 % ends 0.8 s early, what ASF
+        // and FLV files hold of it measured by its packets.
+        const QStringList timeLapse{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=1:duration=20", "-f", "lavfi",
+                                    "-i", "sine=duration=20", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
+                                    "yuv420p", "-c:a", "aac", "-movflags", "+faststart"};
+        const QString soundCut = QStringLiteral("^The file ends early: ffmpeg read 19\\.\\d s of 20\\.0 s \\(.*partial file\\)$");
+        QTest::newRow("a frame a second with sound, cut at 97 %, to WMV")
+            << "time-lapse cut.mp4" << timeLapse << "cut 0.97" << "wmv" << soundCut;
+        QTest::newRow("a frame a second with sound, cut at 97 %, to FLV")
+            << "time-lapse cut.mp4" << timeLapse << "cut 0.97" << "flv" << soundCut;
+        // A cut ASF file's slow picture, and one written from a cut file,
+        // are given no length of their own: the file's stands for them.
+        QTest::newRow("a picture alone in WMV, a frame a second, cut at half")
+            << "slow.wmv" << QStringList{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=1:duration=8", "-c:v", "wmv2"}
+            << "cut 0.5" << "mp4" << "^The file ends early: ffmpeg read [345]\\.\\d s of 8\\.0 s \\(.+\\)$";
+        QTest::newRow("a frame every 2 s, cut at half, to WMV")
+            << "time-lapse.mov" << mjpeg("1/2", 48) << "cut 0.5" << "wmv"
+            << "^The file ends early: ffmpeg read 2\\d\\.\\d s of 48\\.0 s \\(.*partial file\\)$";
         QTest::newRow("a frame a second without its last frame")
             << "time-lapse.mov" << mjpeg("1", 30) << "last-frame" << "mp4"
             << "^The file ends early: ffmpeg read 29\\.\\d s of 30\\.0 s \\(.+\\)$";

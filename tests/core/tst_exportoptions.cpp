@@ -541,6 +541,12 @@ private Q_SLOTS:
         QTest::newRow("a demuxer's own error")
             << mkv + QStringLiteral("[matroska,webm @ 0x55e90173f500] Error parsing frame sizes.\n") << StatedLengths{out(4.0, 4.0)}
             << out(0.84, 0.85) << "" << "The file ends early: ffmpeg read 0.8 s of 4.0 s ([matroska,webm] Error parsing frame sizes.)";
+        QTest::newRow("clusters skipped by the demuxer")
+            << mkv + QStringLiteral("[matroska,webm @ 0x5570bbd77400] Element at 0x11f20 ending at 0x1fbeae exceeds "
+                                    "containing master element ending at 0x22c8f\n")
+            << StatedLengths{out(20.0, 20.0)} << out(10.5, 20.01) << ""
+            << "The file ends early: ffmpeg read 10.5 s of 20.0 s ([matroska,webm] Element at 0x11f20 ending at 0x1fbeae "
+               "exceeds containing master element ending at 0x22c8f)";
         // Said before the listings, and followed by far more lines than the
         // log keeps of a run.
         QTest::newRow("said first, in a long run")

@@ -373,6 +373,11 @@ private Q_SLOTS:
             << QStringList{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=8", "-i", "%clip", "-map", "0:v",
                            "-map", "1:a", "-c:v", "wmv2", "-c:a", "wmav2"}
             << "" << 1.0 << Lengths{} << 8.05 << true << false;
+        // A cut ASF file's picture of a few frames a second is given no
+        // length (nor rate) of its own.
+        QTest::newRow("ASF of a 1 fps picture alone, cut at half")
+            << "stated-slow.wmv" << QStringList{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=1:duration=8", "-c:v", "wmv2"}
+            << "" << 0.5 << Lengths{} << 8.0 << true << true;
         QTest::newRow("ASF of sound alone") << "stated-sound.wma" << sound + QStringList{"wmav2"} << "" << 1.0 << Lengths{}
                                             << 4.04 << false << false;
         const QStringList mxf{"-i", "%clip", "-c:v", "mpeg2video", "-c:a", "pcm_s16le", "-ar", "48000"};
@@ -421,8 +426,8 @@ private Q_SLOTS:
         if (wholeFile == 0.0)
             QCOMPARE(stated.wholeFile, 0.0);
         // The time of a frame of the 25 fps video, that the whole file's
-        // length may lack.
-        QCOMPARE(stated.wholeFileFrame, wholeFile > 0 && picture ? 0.04 : 0.0);
+        // length may lack (unknown for the 1 fps picture without a length).
+        QCOMPARE(stated.wholeFileFrame, wholeFile > 0 && picture && making.contains(QStringLiteral("%clip")) ? 0.04 : 0.0);
         if (kept == 1.0)
             QCOMPARE(item.truncation(), QString());
         else if (cutTold)
@@ -441,6 +446,9 @@ private Q_SLOTS:
         QTest::addColumn<Lengths>("lengths");
         QTest::newRow("ASF") << "written.wmv" << QStringList{"-i", "%clip", "-c:v", "wmv2", "-c:a", "wmav2"} << ""
                              << Lengths{{0, {StreamKind::Video, 4.05}}, {1, {StreamKind::Audio, 4.05}}};
+        QTest::newRow("ASF of a 1 fps picture alone")
+            << "written-slow.wmv" << QStringList{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=1:duration=8", "-c:v", "wmv2"}
+            << "" << Lengths{{0, {StreamKind::Video, 8.0}}};
         QTest::newRow("Matroska without lengths per track")
             << "written-untagged.mkv" << QStringList{"-i", "%clip", "-c", "copy"} << "untag"
             << Lengths{{0, {StreamKind::Video, 4.04}}, {1, {StreamKind::Audio, 4.02}}};
