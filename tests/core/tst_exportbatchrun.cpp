@@ -35,6 +35,10 @@ Q_DECLARE_METATYPE(NameLimit)
 
 namespace {
 
+// How long a wait for the batch may last on a loaded machine before it counts
+// as a failure: a wait ends as soon as what it waits for holds.
+constexpr int Patience = 60000;
+
 // Limits counted in bytes (most file systems) and in UTF-16 units (FAT, exFAT).
 NameLimit bytes(qsizetype max)
 {
@@ -422,7 +426,7 @@ private Q_SLOTS:
                           commandsOf(standIn(tools.path(), body)));
         QSignalSpy finished(&batch, &ExportBatch::batchFinished);
         batch.start();
-        QTRY_COMPARE(finished.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, Patience);
         const Result result = batch.results().first();
         QCOMPARE(int(result.status), status);
         QCOMPARE(result.error, QString(reason).replace(QLatin1String("%1"), output));
@@ -863,7 +867,7 @@ private Q_SLOTS:
         ExportBatch batch({job}, commandsOf(standIn(tools.path(), QStringLiteral("printf 'done' > \"$last\"")), {}, &built));
         QSignalSpy finished(&batch, &ExportBatch::batchFinished);
         batch.start();
-        QTRY_COMPARE(finished.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, Patience);
         const Result result = batch.results().first();
         if (!reason.isEmpty()) {
             QCOMPARE(result.status, Result::Failed);
@@ -990,9 +994,9 @@ private Q_SLOTS:
                           builder);
         QSignalSpy finished(&batch, &ExportBatch::batchFinished);
         batch.start();
-        QTRY_VERIFY(batch.isProcessRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(batch.isProcessRunning(), Patience);
         const QString pidPath = QDir(ffmpegFolder).filePath(QStringLiteral("pid"));
-        QTRY_VERIFY(QFileInfo(pidPath).size() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pidPath).size() > 0, Patience);
         const qint64 pid = TestFiles::text(pidPath).trimmed().toLongLong();
         const auto cleanup = killedWhenLeft(pid);
         QVERIFY(TestFiles::processExists(pid));
@@ -1006,7 +1010,7 @@ private Q_SLOTS:
             QVERIFY(batch.results().isEmpty());
         } else {
             batch.cancel();
-            QTRY_COMPARE(finished.count(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, Patience);
             QVERIFY(!TestFiles::processExists(pid));
             QCOMPARE(batch.results().size(), 1);
             QCOMPARE(batch.results().first().status, Result::Cancelled);
@@ -1056,7 +1060,7 @@ private Q_SLOTS:
         QCOMPARE(analysing.count(), change.isEmpty() ? 0 : 1);
         QCOMPARE(built.size(), change.isEmpty() ? 1 : 0);
         QVERIFY(batch.results().isEmpty());
-        QTRY_COMPARE(finished.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, Patience);
         const Result result = batch.results().first();
         QCOMPARE(result.error, reason);
         if (reason.isEmpty()) {
@@ -1121,11 +1125,11 @@ private Q_SLOTS:
         }, Qt::DirectConnection);
         batch->start();
         if (stop == QLatin1String("cancel")) {
-            QTRY_COMPARE(finished.count(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, Patience);
             QCOMPARE(batch->results().size(), 2);
             QCOMPARE(batch->results().at(1).status, Result::Cancelled);
         } else {
-            QTRY_VERIFY(stop == QLatin1String("terminate") ? !batch->isRunning() : batch.isNull());
+            QTRY_VERIFY_WITH_TIMEOUT(stop == QLatin1String("terminate") ? !batch->isRunning() : batch.isNull(), Patience);
             QTest::qWait(500); // the late analysis comes, and is dropped
             QCOMPARE(finished.count(), 0);
         }
@@ -1223,12 +1227,12 @@ private Q_SLOTS:
         QVERIFY(batch.isRunning());
         QCOMPARE(started.count(), 0);
         const QString pidPath = QDir(ffmpegFolder).filePath(QStringLiteral("pid"));
-        QTRY_VERIFY(QFileInfo(pidPath).size() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pidPath).size() > 0, Patience);
         const qint64 pid = TestFiles::text(pidPath).trimmed().toLongLong();
         const auto cleanup = killedWhenLeft(pid);
         batch.cancel();
         QVERIFY(!TestFiles::processExists(pid)); // the question's ffmpeg is gone with it
-        QTRY_COMPARE(finished.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, Patience);
         QCOMPARE(started.count(), 0);
         QVERIFY(batch.results().isEmpty());
     }
@@ -1365,7 +1369,7 @@ private Q_SLOTS:
         ExportBatch batch({jobFor(input, output)},
                           commandsOf(standIn(tools.path(), QStringLiteral("touch \"$here/ran\"; printf x > \"$last\""))));
         batch.start();
-        QTRY_VERIFY(!batch.isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!batch.isRunning(), Patience);
         QCOMPARE(batch.results().first().status, Result::Failed);
         QCOMPARE(batch.results().first().error, expected);
         QVERIFY(!QFileInfo::exists(ran));
@@ -1540,7 +1544,7 @@ private Q_SLOTS:
                            jobFor(smallClip(QStringLiteral("two.mp4")), QDir(folder).filePath(QStringLiteral("two.mov")))},
                           commandsOf(standIn(tools.path(), QStringLiteral("printf x > \"$last\"; ") + after)));
         batch.start();
-        QTRY_VERIFY(!batch.isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!batch.isRunning(), Patience);
         QCOMPARE(batch.results().size(), 2);
         for (const Result &result : batch.results()) {
             QCOMPARE(result.status, Result::Failed);
@@ -1561,7 +1565,7 @@ private Q_SLOTS:
         QObject context;
         FfmpegEncoders::askEncoders(counted, &context, [&first](const QSet<QString> &names) { first = names; });
         FfmpegEncoders::askEncoders(counted, &context, [&second](const QSet<QString> &names) { second = names; });
-        QTRY_VERIFY(!second.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!second.isEmpty(), Patience);
         QCOMPARE(first, (QSet<QString>{QStringLiteral("aac")}));
         QCOMPARE(second, first);
         QCOMPARE(TestFiles::text(QDir(tools.path()).filePath(QStringLiteral("asks"))), QStringLiteral("asked\n"));
