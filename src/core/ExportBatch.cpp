@@ -334,7 +334,6 @@ void ExportBatch::measureOutput()
         MediaInfoWrapper mediaInfo;
         StreamLengths written;
         if (mediaInfo.open(path) == 1) {
-            written = RQObject::streamLengthsIn(mediaInfo, RQObject::StreamKeys::InOrder);
             // The analysis may take a whole MPEG-PS (MPEG-1), which holds few
             // timestamps, for seconds shorter than it is; it gives each of an
             // ASF file's streams the file's length, and an FLV's sound its
@@ -342,11 +341,12 @@ void ExportBatch::measureOutput()
             static const QStringList measuredByPackets{QStringLiteral("MPEG-PS"), QStringLiteral("Windows Media"),
                                                        QStringLiteral("Flash Video")};
             if (measuredByPackets.contains(mediaInfo.getGeneralInfo(0, QStringLiteral("Format")).value_or(QString()))) {
-                written.clear();
                 for (const MovieProbe::Span &span : MovieProbe::packetSpans(path)) {
                     written.insert(int(written.size()), {span.video ? StreamKind::Video : StreamKind::Audio, span.seconds,
                                                          span.frameSeconds});
                 }
+            } else {
+                written = RQObject::streamLengthsIn(mediaInfo, RQObject::StreamKeys::InOrder);
             }
         }
         mediaInfo.close();

@@ -52,6 +52,7 @@ StatedLengths lengthsIn(const MediaInfoWrapper &mediaInfo, RQObject::StreamKeys 
     const bool mpeg4 = format == QLatin1String("MPEG-4");
     const bool avi = format == QLatin1String("AVI");
     const bool onlyStream = streamCount(mediaInfo, "VideoCount") + streamCount(mediaInfo, "AudioCount") == 1;
+    const double whole = numberFrom(mediaInfo.getGeneralInfo(0, QStringLiteral("Duration"))).value_or(0.0);
     int order = 0;
     for (const StreamKind kind : {StreamKind::Video, StreamKind::Audio}) {
         const bool video = kind == StreamKind::Video;
@@ -74,7 +75,6 @@ StatedLengths lengthsIn(const MediaInfoWrapper &mediaInfo, RQObject::StreamKeys 
             const int index = keys == StreamKeys::InOrder ? order++ : indexText.toInt(&ok);
             // A stream given no length at all (the picture of a cut ASF file
             // at a few frames a second) has its file's, as above.
-            const double whole = numberFrom(mediaInfo.getGeneralInfo(0, QStringLiteral("Duration"))).value_or(0.0);
             const std::optional<double> own = numberFrom(info(QStringLiteral("Duration")));
             if (keys == StreamKeys::IndexInFile
                 && (!own || info(QStringLiteral("Duration_Source")).value_or(QString()) == QLatin1String("General_Duration"))) {

@@ -7,9 +7,7 @@ enum class StreamKind { Video, Audio };
 
 // One stream's length in seconds, from its first frame to the end of its
 // last (where in the file's time it starts does not count), and for a video
-// the time of one of its frames (0 when not known). Both as the analysis
-// states them: for an MPEG-PS, measured from its timestamps, the frame time
-// is its length over its frames.
+// the time of one of its frames (0 when not known).
 struct StreamLength
 {
     StreamKind kind = StreamKind::Video;
